@@ -44,6 +44,7 @@ class TimingTest : public ::testing::Test {
   void TearDown() override {
     host::set_clock_hook(nullptr);
     host::set_calendar_hook(nullptr);
+    host::set_calendar_milliseconds_hook(nullptr);
     rt::clear_pending_error();
   }
   void play(std::vector<int64_t> readings, int64_t then_step) {
@@ -134,18 +135,40 @@ TEST_F(TimingTest, PendingErrorMakesReadTimerReturnZero) {
 
 // ---- time-of-day initialisation ------------------------------------------------
 
-TEST_F(TimingTest, TimeBaseStartsOnTheNextWallClockSecond) {
-  setenv("TZ", "UTC", 1);
+TEST_F(TimingTest, TimeBaseTakesTheLocalTimeOfDayToTheMillisecondWithoutWaiting) {
+  struct Case {
+    const char* zone;
+    int64_t calendar_ms;
+    uint32_t offset;  // the local time of day of that instant
+  };
+  const int64_t day = 86'400'000;
+  const Case cases[] = {
+      {"UTC", 1'700'000'000'123, (22u * 3600 + 13 * 60 + 20) * 1000 + 123},
+      {"UTC", 1'700'000'000'000, (22u * 3600 + 13 * 60 + 20) * 1000},  // on a second
+      {"UTC", 19'675 * day - 1, 86'399'999},                              // just before midnight
+      {"UTC", 19'675 * day, 0},                                           // midnight
+      {"XST-2", 1'700'000'000'123, (0u * 3600 + 13 * 60 + 20) * 1000 + 123},  // two hours east
+  };
+  for (const Case& c : cases) {
+    setenv("TZ", c.zone, 1);
+    tzset();
+    int calendar_reads = 0;
+    host::set_calendar_milliseconds_hook([&] { ++calendar_reads; return c.calendar_ms; });
+    hold_at(4'321);
+    rt::initialise_time_of_day();
+    // One reading of the calendar: nothing waits for it to step to a new second.
+    EXPECT_EQ(calendar_reads, 1) << c.calendar_ms;
+    EXPECT_EQ(rt::clock_base_ms.load(), 4'321u);
+    EXPECT_EQ(rt::day_offset_ms.load(), c.offset) << c.zone << " " << c.calendar_ms;
+    // read_timer and the tick count run on from that instant, to the millisecond.
+    hold_at(4'321 + 2'005);
+    const uint32_t later = (c.offset + 2'005) % 86'400'000;
+    EXPECT_DOUBLE_EQ(rt::read_timer(0.001, true), later / 1000.0) << c.calendar_ms;
+    EXPECT_EQ(rt::milliseconds_since_midnight(), later) << c.calendar_ms;
+  }
+  host::set_calendar_milliseconds_hook(nullptr);
+  unsetenv("TZ");
   tzset();
-  const int64_t second = 1'700'000'000;  // 22:13:20 UTC
-  std::atomic<int> calendar_reads{0};
-  host::set_calendar_hook([&] { return second + (++calendar_reads >= 4 ? 1 : 0); });
-  play({}, 3);
-  rt::initialise_time_of_day();
-  EXPECT_EQ(calendar_reads.load(), 4);
-  EXPECT_EQ(rt::clock_base_ms.load(), static_cast<uint32_t>(clock_.last));
-  EXPECT_EQ(rt::day_offset_ms.load(), (22u * 3600 + 13 * 60 + 21) * 1000);
-  EXPECT_DOUBLE_EQ(rt::read_timer(0.001, true), 22 * 3600 + 13 * 60 + 21 + 0.003);
 }
 
 TEST_F(TimingTest, NoWallClockMeansNoWaitAndMidnight) {
