@@ -74,27 +74,6 @@ void sleep_milliseconds(int64_t ms) {
 
 void yield_processor() { std::this_thread::yield(); }
 
-void WakeCounter::raise() {
-  {
-    // Raised under the mutex so that a sleeper between its check and its wait cannot
-    // miss the notification.
-    std::lock_guard<std::mutex> lock(mutex_);
-    count_.fetch_add(1, std::memory_order_release);
-  }
-  raised_.notify_all();
-}
-
-bool WakeCounter::wait_past(uint64_t seen, int64_t limit_ms) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  return raised_.wait_for(lock, std::chrono::milliseconds(limit_ms),
-                          [&] { return value() != seen; });
-}
-
-int64_t monotonic_microseconds() {
-  auto now = std::chrono::steady_clock::now().time_since_epoch();
-  return std::chrono::duration_cast<std::chrono::microseconds>(now).count();
-}
-
 int64_t process_milliseconds() {
   HostState& s = state();
   if (s.clock_hook) return s.clock_hook();

@@ -116,6 +116,28 @@ TEST(HostClock, CalendarHookAndLocalTimeOfDay) {
   host::set_calendar_hook(nullptr);
 }
 
+TEST(HostClock, CalendarMillisecondsAgreeWithTheSecondsAndTheHooks) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  const int64_t seconds = host::calendar_seconds();
+  const int64_t ms = host::calendar_milliseconds();
+  EXPECT_GE(ms / 1000, seconds);
+  EXPECT_LE(ms / 1000, seconds + 2);
+  // A calendar hook in whole seconds stands for the calendar in milliseconds too.
+  host::set_calendar_hook([] { return int64_t{1'700'000'000}; });
+  EXPECT_EQ(host::calendar_milliseconds(), 1'700'000'000'000);
+  host::set_calendar_hook([] { return int64_t{-1}; });
+  EXPECT_EQ(host::calendar_milliseconds(), -1);
+  host::set_calendar_milliseconds_hook([] { return int64_t{1'700'000'000'999}; });
+  EXPECT_EQ(host::calendar_milliseconds(), 1'700'000'000'999);
+  int64_t of_day = -7;
+  ASSERT_TRUE(host::local_milliseconds_of_day(1'700'000'000'999, of_day));
+  EXPECT_EQ(of_day, (22 * 3600 + 13 * 60 + 20) * 1000 + 999);
+  EXPECT_FALSE(host::local_milliseconds_of_day(-1, of_day));
+  host::set_calendar_milliseconds_hook(nullptr);
+  host::set_calendar_hook(nullptr);
+}
+
 TEST(HostThreads, StartedThreadRunsItsBody) {
   static std::atomic<int> ran{0};
   host::start_thread([] { ran = 1; });
