@@ -2,7 +2,8 @@
 //
 //   game_probe first-ink <launch time, ns of CLOCK_REALTIME> <seconds>
 //     waits for the window "Untitled", then reads it until any pixel is not black (the
-//     introduction's first row) and prints the milliseconds since the launch time.
+//     introduction's first row); prints the milliseconds from the launch time to the
+//     window being found and to that first row.
 //   game_probe turns <window id> <prompt row> <count>
 //     plays <count> turns at the command prompt: "x" typed (its cell shows ink once the
 //     reader has flushed and taken it), then Enter (the cell is blank again once the next
@@ -83,10 +84,15 @@ bool window_has_ink(Display* display, Window window) {
 int first_ink(Display* display, int64_t launch_ns, int seconds) {
   const auto give_up = Clock::now() + std::chrono::seconds(seconds);
   Window window = 0;
+  double found_ms = 0;
   while (Clock::now() < give_up) {
-    if (window == 0) window = find_named(display, DefaultRootWindow(display), "Untitled");
+    if (window == 0) {
+      window = find_named(display, DefaultRootWindow(display), "Untitled");
+      found_ms = static_cast<double>(realtime_ns() - launch_ns) / 1e6;
+    }
     if (window != 0 && window_has_ink(display, window)) {
-      std::printf("%.0f\n", static_cast<double>(realtime_ns() - launch_ns) / 1e6);
+      std::printf("%.0f ms (the window was there after %.0f ms)\n",
+                  static_cast<double>(realtime_ns() - launch_ns) / 1e6, found_ms);
       return 0;
     }
     std::this_thread::sleep_for(std::chrono::microseconds(500));

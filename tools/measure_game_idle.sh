@@ -55,7 +55,7 @@ start_xvfb
 launch=$(date +%s%N)
 start_game "$game"
 first=$("$probe" first-ink "$launch" 20) || fail "no first frame"
-echo "first frame: launch to the introduction's first drawn row: $first ms"
+echo "first frame: launch to the introduction's first drawn row: $first"
 WIN=$(wait_window Untitled)
 xdotool windowmove "$WIN" 0 0
 xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
