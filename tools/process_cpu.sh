@@ -21,12 +21,15 @@ measure_thread_cpu() {
   local pid=$1 seconds=$2 label=$3 hz start end dir
   hz=$(getconf CLK_TCK)
   dir=$(mktemp -d "${TMPDIR:-/tmp}/thread-cpu.XXXXXX")
+  # The kernel lists a process's threads in the order they were made; thread ids alone
+  # do not tell it once ids wrap around.
   snapshot() {
-    local task
-    for task in /proc/"$pid"/task/*; do
+    local tid task
+    for tid in $(ls -U /proc/"$pid"/task); do
+      task=/proc/$pid/task/$tid
       # fields after the command name: utime and stime are the 12th and 13th
       sed 's/^.*) //' "$task/stat" 2>/dev/null |
-        awk -v tid="${task##*/}" -v comm="$(cat "$task/comm" 2>/dev/null)" '{ print tid, comm, $12 + $13 }' || true
+        awk -v tid="$tid" -v comm="$(cat "$task/comm" 2>/dev/null)" '{ print tid, comm, $12 + $13 }' || true
     done
   }
   snapshot >"$dir/before"
@@ -34,7 +37,7 @@ measure_thread_cpu() {
   sleep "$seconds"
   snapshot >"$dir/after"
   end=$(date +%s.%N)
-  sort -n "$dir/after" | awk -v hz="$hz" -v wall="$(echo "$end - $start" | bc)" -v label="$label" \
+  awk -v hz="$hz" -v wall="$(echo "$end - $start" | bc)" -v label="$label" \
     -v pid="$pid" -v before="$dir/before" '
     BEGIN { while ((getline line < before) > 0) { split(line, f, " "); was[f[1]] = f[3] } }
     {
@@ -50,6 +53,6 @@ measure_thread_cpu() {
       printf "%-40s %5.1f%% of one core (", label ":", 100 * total / hz / wall
       for (i = 1; i <= n; i++) printf "%s %.1f%%, ", part[i], 100 * share[i] / hz / wall
       printf "renderer threads %.1f%%)\n", 100 * renderer / hz / wall
-    }'
+    }' "$dir/after"
   rm -rf "$dir"
 }
