@@ -40,7 +40,8 @@ say() {
 screen() {
   wait_screen screen "$2"
   sleep 0.5  # past the frames of the change itself
-  measure_thread_cpu "$GAME_PID" "$seconds" "$1"
+  [ -s "$E2E_OUT/roles.$GAME_PID" ] || thread_roles "$GAME_PID" "$E2E_OUT/roles.$GAME_PID"
+  measure_thread_cpu "$GAME_PID" "$seconds" "$1" "$E2E_OUT/roles.$GAME_PID"
 }
 
 anonymous_memory() {

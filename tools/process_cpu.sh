@@ -14,11 +14,28 @@ measure_process_cpu() {
     'BEGIN { printf "%s: %.2f s CPU in %.2f s wall = %.1f%% of one core\n", label, t / hz, e - s, 100 * t / hz / (e - s) }'
 }
 
-# measure_thread_cpu <pid> <seconds> <label>: as measure_process_cpu, and each thread's
-# share: the main thread is the window thread; the first three threads the runtime starts
-# are the script, timed-event and refresh threads; the renderer's threads are summed.
+# thread_roles <pid> <file>: writes "<thread id> <role>" lines for the runtime's threads,
+# found by the function at the bottom of each thread's stack (gdb attaches for a moment).
+# Without gdb the file stays empty and measure_thread_cpu goes by the order of creation.
+thread_roles() {
+  local pid=$1 file=$2
+  : >"$file"
+  command -v gdb >/dev/null || return 0
+  gdb -q -p "$pid" -batch -ex "thread apply all bt" 2>/dev/null | awk -v pid="$pid" '
+    /^Thread [0-9]+ .*LWP [0-9]+/ { match($0, /LWP [0-9]+/); lwp = substr($0, RSTART + 4, RLENGTH - 4); next }
+    /script_thread_entry/ { role[lwp] = "script" }
+    /event_timer_thread_main/ { role[lwp] = "timed-event" }
+    /refresh_thread_main/ { role[lwp] = "refresh" }
+    /run_fault_reporter/ { role[lwp] = "fault-reporter" }
+    END { role[pid] = "window"; for (t in role) print t, role[t] }' >"$file" || true
+}
+
+# measure_thread_cpu <pid> <seconds> <label> [roles file]: as measure_process_cpu, and
+# each thread's share, by the roles file when given (see thread_roles), else the main
+# thread is the window thread and the first three threads the runtime starts are the
+# script, timed-event and refresh threads; the renderer's threads are summed.
 measure_thread_cpu() {
-  local pid=$1 seconds=$2 label=$3 hz start end dir
+  local pid=$1 seconds=$2 label=$3 roles=${4:-/dev/null} hz start end dir
   hz=$(getconf CLK_TCK)
   dir=$(mktemp -d "${TMPDIR:-/tmp}/thread-cpu.XXXXXX")
   # The kernel lists a process's threads in the order they were made; thread ids alone
@@ -38,11 +55,16 @@ measure_thread_cpu() {
   snapshot >"$dir/after"
   end=$(date +%s.%N)
   awk -v hz="$hz" -v wall="$(echo "$end - $start" | bc)" -v label="$label" \
-    -v pid="$pid" -v before="$dir/before" '
-    BEGIN { while ((getline line < before) > 0) { split(line, f, " "); was[f[1]] = f[3] } }
+    -v pid="$pid" -v before="$dir/before" -v roles="$roles" '
+    BEGIN {
+      while ((getline line < before) > 0) { split(line, f, " "); was[f[1]] = f[3] }
+      while ((getline line < roles) > 0) { split(line, f, " "); role[f[1]] = f[2]; known++ }
+    }
     {
       used = $3 - ($1 in was ? was[$1] : 0); total += used
-      if ($1 == pid) who = "window"
+      if ($1 in role) who = role[$1]
+      else if (known > 0 && $2 !~ /^llvmpipe/) { if (used == 0) next; who = $2 "/" $1 }
+      else if ($1 == pid) who = "window"
       else if ($2 ~ /^llvmpipe/) { renderer += used; next }
       else if (runtime < 3) { runtime++; who = runtime == 1 ? "script" : runtime == 2 ? "timed-event" : "refresh" }
       else if (used == 0) next
