@@ -1,11 +1,14 @@
 # make run   builds the game and runs it in a window.
 # make test  builds everything twice (plain and with AddressSanitizer + UBSan), runs
 #            every test in both builds, after a short fuzzing run of the number formatter.
+# make install PREFIX=/usr/local  installs the game for players (see README, Installing).
+# make package builds the Debian package into dist/.
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+PREFIX ?= /usr/local
 
-.PHONY: deps build build-asan run test test-plain test-asan test-fuzz clean
+.PHONY: deps build build-asan run test test-plain test-asan test-fuzz clean install package
 
 deps:
 	@tools/install_deps.sh
@@ -34,6 +37,17 @@ test-fuzz: deps
 	tools/run_fuzzers.sh 20
 
 test: test-fuzz test-plain test-asan
+
+# A prefix that cannot be written is refused before anything is copied.
+install: build
+	cmake --install $(BUILD) --prefix "$$(realpath -m -- "$(PREFIX)")"
+
+package: build
+	rm -rf $(BUILD)/package
+	cd $(BUILD) && cpack -G DEB -B package
+	mkdir -p dist
+	rm -f dist/marrowick_*.deb
+	cp $(BUILD)/package/marrowick_*.deb dist/
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
