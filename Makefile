@@ -1,11 +1,13 @@
 # make run   builds the game and runs it in a window.
 # make test  builds everything twice (plain and with AddressSanitizer + UBSan), runs
 #            every test in both builds, after a short fuzzing run of the number formatter.
+#            Benchmarks are not tests: make bench runs them, one at a time.
+# Tests carry labels (unit, play, e2e, fuzz, benchmark): cd build && ctest -L play.
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 
-.PHONY: deps build build-asan run test test-plain test-asan test-fuzz clean
+.PHONY: deps build build-asan run test test-plain test-asan test-fuzz bench clean
 
 deps:
 	@tools/install_deps.sh
@@ -23,7 +25,7 @@ run: build
 	./$(BUILD)/game/marrowick
 
 test-plain: build
-	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure
+	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure -LE benchmark
 
 test-asan: build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -34,6 +36,10 @@ test-fuzz: deps
 	tools/run_fuzzers.sh 20
 
 test: test-fuzz test-plain test-asan
+
+# Each benchmark alone on the machine, so that none measures another.
+bench: build
+	cd $(BUILD) && ctest -j 1 --output-on-failure -L benchmark
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
