@@ -13,10 +13,20 @@ namespace {
 
 // Unit and headless tests never see the host's real keyboard or display: a held Shift,
 // Num Lock or Caps Lock on the developer's desktop must not change a result, and no
-// message box may open on it. Without DISPLAY the host layer finds no X server at all.
+// message box may open on it. Without DISPLAY the X11 host finds no X server at all; a
+// test that clears the hooks gets that display-less host back.
 void isolate_from_desktop() {
+#ifndef _WIN32
   unsetenv("DISPLAY");
+#endif
   host::set_host_key_state_hook([] { return host::HostKeyState{}; });
+  // A box a test did not expect is answered as the display-less host answers it.
+  host::set_message_box_hook([](const std::string& text, const std::string& caption,
+                                host::MessageBoxButtons buttons) {
+    std::fprintf(stderr, "[%s]\n%s\n", caption.c_str(), text.c_str());
+    return buttons == host::MessageBoxButtons::Ok ? host::MessageBoxAnswer::Ok
+                                                  : host::MessageBoxAnswer::No;
+  });
 }
 
 std::string full_name(const testing::TestInfo& info) {
