@@ -114,7 +114,8 @@ expect_exit_code 0 15
 # ---- the window closed on the introduction and on the help screen --------------------------
 start_game "$MARROWICK"
 WIN=$(wait_window Untitled)
-sleep 0.5
+xdotool windowmove "$WIN" 0 0
+wait_screen "$WIN" intro_close "ruined streets of the small farming town"
 send_close "$WIN"
 expect_exit_code 0 15
 
