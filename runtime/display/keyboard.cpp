@@ -44,6 +44,7 @@ struct KeyboardState {
 };
 
 KeyboardState g_keyboard;
+std::atomic<uint64_t> g_empty_key_reads{0};
 
 // Modifiers the toolkit reported for the key callback running on this thread.
 thread_local uint32_t t_callback_modifiers = 0;
@@ -422,6 +423,7 @@ StringValue* read_key() {
   const uint8_t tail = low_memory_byte(kKeyboardRingTail).load(std::memory_order_acquire);
   if (head == tail || !valid_ring_offset(head) || !valid_ring_offset(tail)) {
     result->length = 0;
+    g_empty_key_reads.fetch_add(1, std::memory_order_release);
     return result;
   }
   const uint8_t character = low_memory_read_u8(kBiosDataArea + head);
@@ -433,6 +435,8 @@ StringValue* read_key() {
   low_memory_byte(kKeyboardRingHead).store(next_ring_offset(head), std::memory_order_release);
   return result;
 }
+
+uint64_t empty_key_reads() { return g_empty_key_reads.load(std::memory_order_acquire); }
 
 int32_t read_key_hit() {
   if (error_pending()) return 0;

@@ -64,4 +64,8 @@ void sync_lock_keys(bool scroll_lock_on, bool caps_lock_on, bool num_lock_on);
 StringValue* read_key();      // temporary of length 0, 1 or 2
 int32_t read_key_hit();       // 0 when none
 
+// How many read_key calls have found the keyboard ring empty since the process started:
+// the one sign, seen from another thread, that the script is waiting for a key.
+uint64_t empty_key_reads();
+
 }  // namespace rt
