@@ -1,11 +1,16 @@
 # make run   builds the game and runs it in a window.
 # make test  builds everything twice (plain and with AddressSanitizer + UBSan), runs
 #            every test in both builds, after a short fuzzing run of the number formatter.
+#            Benchmarks are not tests: make bench runs them, one at a time.
+# Tests carry labels (unit, play, e2e, fuzz, package, benchmark): cd build && ctest -L play.
+# make install PREFIX=/usr/local  installs the game for players (see README, Installing).
+# make package builds the Debian package into dist/.
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+PREFIX ?= /usr/local
 
-.PHONY: deps build build-asan run test test-plain test-asan test-fuzz clean
+.PHONY: deps build build-asan run test test-plain test-asan test-fuzz bench clean install package
 
 deps:
 	@tools/install_deps.sh
@@ -23,7 +28,7 @@ run: build
 	./$(BUILD)/game/marrowick
 
 test-plain: build
-	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure
+	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure -LE benchmark
 
 test-asan: build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -34,6 +39,21 @@ test-fuzz: deps
 	tools/run_fuzzers.sh 20
 
 test: test-fuzz test-plain test-asan
+
+# A prefix that cannot be written is refused before anything is copied.
+install: build
+	cmake --install $(BUILD) --prefix "$$(realpath -m -- "$(PREFIX)")"
+
+package: build
+	rm -rf $(BUILD)/package
+	cd $(BUILD) && cpack -G DEB -B package
+	mkdir -p dist
+	rm -f dist/marrowick_*.deb
+	cp $(BUILD)/package/marrowick_*.deb dist/
+
+# Each benchmark alone on the machine, so that none measures another.
+bench: build
+	cd $(BUILD) && ctest -j 1 --output-on-failure -L benchmark
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -54,6 +54,7 @@ struct KeyboardState {
 };
 
 KeyboardState g_keyboard;
+std::atomic<uint64_t> g_empty_key_reads{0};
 
 // How the script thread's reads pace themselves; script thread only, except the
 // counters, which tests read from their own thread.
@@ -485,6 +486,7 @@ StringValue* read_key() {
   const uint8_t tail = low_memory_byte(kKeyboardRingTail).load(std::memory_order_acquire);
   if (head == tail || !valid_ring_offset(head) || !valid_ring_offset(tail)) {
     result->length = 0;
+    g_empty_key_reads.fetch_add(1, std::memory_order_release);
     note_read(true, seen);
     return result;
   }
@@ -498,6 +500,8 @@ StringValue* read_key() {
   note_read(false, seen);
   return result;
 }
+
+uint64_t empty_key_reads() { return g_empty_key_reads.load(std::memory_order_acquire); }
 
 int32_t read_key_hit() {
   if (error_pending()) return 0;

@@ -71,4 +71,8 @@ uint64_t key_read_sleeps();
 uint64_t key_read_sleeps_woken();
 void set_key_read_sleep_limit(int64_t milliseconds);
 
+// How many read_key calls have found the keyboard ring empty since the process started:
+// the one sign, seen from another thread, that the script is waiting for a key.
+uint64_t empty_key_reads();
+
 }  // namespace rt

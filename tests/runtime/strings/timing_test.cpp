@@ -12,6 +12,7 @@
 #include "runtime/core/errors.h"
 #include "runtime/host/host.h"
 #include "runtime/strings/timing.h"
+#include "tests/support/eventually.h"
 
 namespace {
 
@@ -194,34 +195,35 @@ TEST_F(TimingTest, DelayRejectsOutOfRangeSecondsWithoutWaiting) {
   }
 }
 
-TEST_F(TimingTest, DelayOfZeroReturnsAtOnce) {
-  play({100, 100}, 0);
-  rt::delay_seconds(0);
-  EXPECT_FALSE(rt::error_pending());
-  EXPECT_LE(clock_.reads, 2);
-}
-
-TEST_F(TimingTest, DelayWaitsUntilTheTimeHasPassed) {
-  // 50 ms from 1000: 30 and 20 ms left are slept 9 ms at a time with a check between;
-  // 9 ms left is the last sleep, after which the delay is over without another reading.
-  play({1000, 1020, 1030, 1041, 1045, 1060}, 0);
-  rt::delay_seconds(0.05);
-  EXPECT_EQ(clock_.reads, 4);
-}
-
-TEST_F(TimingTest, DelayCarriesOnWhenTheClockStepsBack) {
-  // 20 ms pass, the clock jumps back 520 ms, 30 more pass: 50 ms in all.
-  play({1000, 1020, 500, 530, 1040}, 100);
-  rt::delay_seconds(0.05);
-  EXPECT_EQ(clock_.reads, 4);
-}
-
-TEST_F(TimingTest, LongestDelayIsAccepted) {
-  // The clock leaps past the whole delay at the second reading.
-  play({0, 2'147'483'647}, 0);
-  rt::delay_seconds(2'147'483.647);
-  EXPECT_FALSE(rt::error_pending());
-  EXPECT_EQ(clock_.reads, 2);
+// How many clock readings a delay takes tells how it waited: the clock is read at the
+// start and before each sleep of at most 9 ms, and not again after the last one.
+TEST_F(TimingTest, DelayWaitsOutItsTimeOnTheClock) {
+  struct Case {
+    const char* what;
+    double seconds;
+    std::vector<int64_t> readings;
+    int64_t then_step;
+    int least_reads;
+    int most_reads;
+  };
+  const Case cases[] = {
+      {"zero returns at once", 0, {100, 100}, 0, 0, 2},
+      // 50 ms from 1000: 30 and 20 ms left are slept 9 ms at a time with a check between;
+      // 9 ms left is the last sleep, after which the delay is over without another reading.
+      {"waits until the time has passed", 0.05, {1000, 1020, 1030, 1041, 1045, 1060}, 0, 4, 4},
+      // 20 ms pass, the clock jumps back 520 ms, 30 more pass: 50 ms in all.
+      {"carries on when the clock steps back", 0.05, {1000, 1020, 500, 530, 1040}, 100, 4, 4},
+      // The clock leaps past the whole delay at the second reading.
+      {"the longest delay is accepted", 2'147'483.647, {0, 2'147'483'647}, 0, 2, 2},
+  };
+  for (const Case& c : cases) {
+    rt::clear_pending_error();
+    play(c.readings, c.then_step);
+    rt::delay_seconds(c.seconds);
+    EXPECT_FALSE(rt::error_pending()) << c.what;
+    EXPECT_GE(clock_.reads, c.least_reads) << c.what;
+    EXPECT_LE(clock_.reads, c.most_reads) << c.what;
+  }
 }
 
 // ---- limit_rate ----------------------------------------------------------------
@@ -301,11 +303,13 @@ TEST_F(TimingTest, SleepUntilKeyEndsOnAKeyPressMadeWhileWaiting) {
     rt::sleep_until_key(0, false);
     returned = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  // The sleeper is waiting once it has forgotten the old press.
+  EXPECT_TRUE(mw_test::eventually([] { return rt::key_press_signal.load() == 0; }));
   EXPECT_FALSE(returned.load());
   rt::key_press_signal.store(1);
+  EXPECT_TRUE(mw_test::eventually([&] { return returned.load(); }));
+  rt::exit_in_progress.store(1);  // lets a sleeper that missed the press go, so join ends
   sleeper.join();
-  EXPECT_TRUE(returned.load());
 }
 
 TEST_F(TimingTest, SleepUntilKeyEndsAfterItsSeconds) {
