@@ -1,6 +1,7 @@
 // The image table, the page table and the current selections.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "runtime/screen/image.h"
@@ -46,6 +47,16 @@ void ensure_page(int32_t page);
 int32_t page_table_length();
 int32_t active_page_number();
 bool page_zero_adopted();
+
+// Whether an image of this size can be held: width and height 1 to 65535 (a text image's
+// columns and rows up to 32767, as they become cursor rows and columns) and its storage
+// within the limit for one image. Callers refuse anything else with error 5.
+bool image_size_fits(int64_t width, int64_t height, int32_t mode);
+
+// Pixels and palettes of images come from this allocator (zeroed storage, null when there
+// is none). Tests replace it to make storage run out; null restores the heap's.
+using StorageAllocator = void* (*)(std::size_t bytes);
+void set_storage_allocator(StorageAllocator allocator);
 
 int32_t init_image(uint8_t* storage, int32_t width, int32_t height, int32_t mode);
 int32_t create_image(int32_t width, int32_t height, int32_t mode);
