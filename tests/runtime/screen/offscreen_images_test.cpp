@@ -10,6 +10,7 @@
 #include "runtime/screen/fonts.h"
 #include "runtime/screen/offscreen_images.h"
 #include "runtime/screen/screen_state.h"
+#include "runtime/screen/text_output.h"
 #include "tests/runtime/screen/screen_fixture.h"
 
 namespace rt::test {
@@ -128,6 +129,58 @@ TEST_F(OffscreenImagesTest, NewImageRefusesBadSizesAndModes) {
     EXPECT_LT(new_image(4, 4, mode, 1), 0) << mode;
   }
   EXPECT_EQ(take_error(), 0u);
+}
+
+// Sizes the record or the memory cannot hold are refused before anything is allocated;
+// the largest that can be held still work, and their text window is sound.
+TEST_F(OffscreenImagesTest, NewImageRefusesSizesThatCannotBeHeld) {
+  struct Case {
+    int32_t width, height, mode;
+  };
+  const Case too_big[] = {
+      {10, 40000, 0},     {40000, 10, 0},     {32768, 1, 0},   // text rows and columns are 16-bit
+      {65535, 65535, 32}, {65535, 65535, 13}, {8192, 8193, 32},  // gigabytes of pixels
+      {65536, 1, 256},    {1, 65536, 12},
+  };
+  for (const Case& c : too_big) {
+    ScreenSnapshot before = ScreenSnapshot::take();
+    EXPECT_EQ(new_image(c.width, c.height, c.mode, 1), 0) << c.width << "x" << c.height;
+    EXPECT_EQ(take_error(), 5u) << c.width << "x" << c.height << " mode " << c.mode;
+    EXPECT_TRUE(ScreenSnapshot::take() == before) << c.width << "x" << c.height;
+  }
+  const Case largest[] = {{10, 32767, 0}, {32767, 2, 0}, {4096, 4096, 32}, {65535, 1, 32}};
+  for (const Case& c : largest) {
+    int32_t handle = new_image(c.width, c.height, c.mode, 1);
+    ASSERT_LT(handle, 0) << c.width << "x" << c.height;
+    const Image* image = image_record(-handle);
+    EXPECT_EQ(image->width, c.width);
+    EXPECT_EQ(image->height, c.height);
+    EXPECT_GE(image->text_bottom, 1);
+    free_image(handle, 1);
+    EXPECT_EQ(take_error(), 0u);
+  }
+}
+
+// A text image of 32767 rows takes output down to its last row.
+TEST_F(OffscreenImagesTest, TallestTextImageKeepsItsWindow) {
+  int32_t handle = new_image(10, 32767, 0, 1);
+  ASSERT_LT(handle, 0);
+  set_destination(handle);
+  set_text_window(32766, 32767, 1);
+  ASSERT_EQ(take_error(), 0u);
+  set_text_window(1, 32768, 1);
+  EXPECT_EQ(take_error(), 5u);
+  StringValue line{};
+  line.data = reinterpret_cast<uint8_t*>(const_cast<char*>("XY"));
+  line.length = 2;
+  print_text(&line, 1);
+  print_text(&line, 0);
+  const Image* image = image_record(-handle);
+  EXPECT_EQ(image->cursor_y, 32767);
+  EXPECT_EQ(image->cursor_x, 3);
+  const uint8_t* last_row = image->pixels + size_t{32766} * 10 * 2;
+  EXPECT_EQ(last_row[0], 'X');
+  EXPECT_EQ(last_row[2], 'Y');
 }
 
 TEST_F(OffscreenImagesTest, PagesAndNonNegativeValuesCannotBeFreed) {
