@@ -337,8 +337,8 @@ StringValue text(std::string& s) {
   return v;
 }
 
-// A device that never ends, a folder and a file too large to be a font are read only so
-// far: each gives -1 without an error, and the next load works as before.
+// A device that never ends, a large file and a folder are read only as far as a font's
+// header: each gives -1 without an error, and the next load works as before.
 TEST_F(FontOpsTest, LoadFontReadsABoundedAmount) {
   std::string large = ::testing::TempDir() + "large_font.ttf";
   std::FILE* f = std::fopen(large.c_str(), "wb");
