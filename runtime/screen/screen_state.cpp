@@ -488,7 +488,16 @@ bool is_valid_handle(int32_t handle) {
 }
 
 int32_t resolve_image_ref(int32_t ref, bool given, int32_t default_slot) {
-  if (!given) return default_slot;
+  if (!given) {
+    // After a rebuild that ran out of storage nothing is selected: there is no image to
+    // default to until a screen mode is set again.
+    Image* image = image_record(default_slot);
+    if (image == nullptr || !image->valid) {
+      raise_error(kErrIllegalFunctionCall);
+      return 0;
+    }
+    return default_slot;
+  }
   if (ref < 0) {
     if (!is_valid_handle(ref)) {
       raise_error(kErrInvalidHandle);

@@ -25,8 +25,9 @@ void free_image_storage_and_slot(int32_t slot);
 // Whether a negative reference names a live image (no error raised).
 bool is_valid_handle(int32_t handle);
 
-// Resolves an image reference: not given -> default_slot; negative -> handle (error 258
-// when invalid, result 0); zero or positive -> page number (created on demand).
+// Resolves an image reference: not given -> default_slot (error 5 and result 0 when no
+// image is selected there); negative -> handle (error 258 when invalid, result 0); zero or
+// positive -> page number (created on demand).
 int32_t resolve_image_ref(int32_t ref, bool given, int32_t default_slot);
 
 // Current selections: slots, and their records (null when there is none).

@@ -9,6 +9,7 @@
 #include "runtime/screen/font_ops.h"
 #include "runtime/screen/fonts.h"
 #include "runtime/screen/offscreen_images.h"
+#include "runtime/screen/palette.h"
 #include "runtime/screen/screen_state.h"
 #include "runtime/screen/text_output.h"
 #include "tests/runtime/screen/screen_fixture.h"
@@ -181,6 +182,48 @@ TEST_F(OffscreenImagesTest, TallestTextImageKeepsItsWindow) {
   const uint8_t* last_row = image->pixels + size_t{32766} * 10 * 2;
   EXPECT_EQ(last_row[0], 'X');
   EXPECT_EQ(last_row[2], 'Y');
+}
+
+void* no_storage(std::size_t) { return nullptr; }
+
+// Found by the runtime operations fuzzer: after a rebuild that ran out of storage nothing
+// is selected, and an operation on the image by default read the reserved slot 0 (a copy
+// took its null pixels). Every such operation is refused until a mode is set again.
+TEST_F(OffscreenImagesTest, OperationsOnTheDefaultImageAreRefusedWhenNoneIsSelected) {
+  set_screen_mode(12, 0, 0, 0, 0, 1);
+  set_storage_allocator(no_storage);
+  set_screen_mode(0, 0, 0, 0, 0, 1);
+  set_storage_allocator(nullptr);
+  ASSERT_EQ(take_error(), 7u);
+  ASSERT_EQ(destination_slot(), 0);
+  StringValue text{};
+  text.data = reinterpret_cast<uint8_t*>(const_cast<char*>("ab"));
+  text.length = 2;
+  const std::pair<const char*, std::function<int64_t()>> calls[] = {
+      {"copy_image", [] { return copy_image(0, 0); }},
+      {"image_width", [] { return image_width(0, 0); }},
+      {"image_font", [] { return image_font(0, 0); }},
+      {"free_image", [] { free_image(0, 0); return 0; }},
+      {"set_font", [] { set_font(8, 0, 0); return 0; }},
+      {"get_palette_color", [] { return get_palette_color(1, 0, 0); }},
+      {"set_palette_color", [] { set_palette_color(1, 0x123456, 0, 0); return 0; }},
+      {"copy_palette", [] { copy_palette(0, 0, 0); return 0; }},
+      {"print_width", [&] { return print_width(&text, 0, 0); }},
+      {"set_transparent_color", [] { set_transparent_color(3, 0, 2); return 0; }},
+  };
+  for (const auto& [name, call] : calls) {
+    int32_t high_water = image_high_water();
+    EXPECT_EQ(call(), 0) << name;
+    EXPECT_EQ(take_error(), 5u) << name;
+    EXPECT_EQ(image_high_water(), high_water) << name;
+  }
+  // A mode brings a screen back, and with it the default image.
+  set_screen_mode(12, 0, 0, 0, 0, 1);
+  ASSERT_EQ(take_error(), 0u);
+  int32_t copy = copy_image(0, 0);
+  EXPECT_LT(copy, 0);
+  EXPECT_EQ(image_width(copy, 1), 640);
+  EXPECT_EQ(take_error(), 0u);
 }
 
 TEST_F(OffscreenImagesTest, PagesAndNonNegativeValuesCannotBeFreed) {
