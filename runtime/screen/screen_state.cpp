@@ -350,7 +350,11 @@ bool build_text_pages(ScreenSize old) {
     } else {
       slot = create_image(layout.columns, layout.rows, 0);
     }
-    if (slot == 0) return false;
+    if (slot == 0) {
+      // No half-built screen stays behind: the pages made so far go too.
+      release_screen_pages();
+      return false;
+    }
     Image* page = record_at(slot);
     apply_font(layout.font, page);
     page->flags |= IS_PAGE;
@@ -413,8 +417,9 @@ void rebuild_screen(int32_t mode) {
 
 // Colours to the mode defaults and the text window to the full height less the last row.
 void reset_destination_window() {
-  reset_page_colors();
   Image* d = g.destination;
+  if (d == nullptr) return;
+  reset_page_colors();
   d->text_top = 1;
   int32_t bottom = image_text_rows(d);
   if (d->cursor_y > bottom) d->cursor_y = 1;

@@ -261,6 +261,13 @@ void check_screen_model() {
   check_selection(rt::destination_slot(), "the destination names a released slot");
   check_selection(rt::source_slot(), "the source names a released slot");
   check_selection(rt::display_page_slot(), "the display page names a released slot");
+  // Either a whole screen with every selection made, or no screen and no pages at all.
+  if (rt::page_slot(0) != 0) {
+    check(rt::destination_slot() != 0 && rt::source_slot() != 0 && rt::display_page_slot() != 0,
+          "a screen with an empty selection");
+  } else {
+    check(rt::page_table_length() == 1, "pages without a page 0", rt::page_table_length());
+  }
   for (int32_t page = 0; page < rt::page_table_length(); ++page) {
     int32_t slot = rt::page_slot(page);
     if (slot == 0) continue;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -424,6 +425,14 @@ TEST_F(ScreenStateTest, OffScreenResizeTooLargeToHoldIsRefused) {
 
 void* no_storage(std::size_t) { return nullptr; }
 
+// Storage for this many more requests, then none.
+int32_t g_storage_left = 0;
+void* scarce_storage(std::size_t bytes) {
+  if (g_storage_left == 0) return nullptr;
+  --g_storage_left;
+  return std::calloc(bytes, 1);
+}
+
 // A rebuild that runs out of storage leaves nothing selected: the released slots come
 // back as other images, which must not become the display or take output meant for a page.
 TEST_F(ScreenStateTest, FailedRebuildLeavesNoSelectionOnAReleasedSlot) {
@@ -454,6 +463,34 @@ TEST_F(ScreenStateTest, FailedRebuildLeavesNoSelectionOnAReleasedSlot) {
     EXPECT_EQ(display_page_slot(), page_slot(0));
     EXPECT_EQ(destination_slot(), page_slot(0));
     EXPECT_EQ(source_slot(), page_slot(0));
+  }
+}
+
+// Found by the runtime operations fuzzer: a text screen whose storage ran out after some of
+// its pages kept those pages with nothing selected, and a later page switch reset a
+// destination that was not there. The pages built so far go with the failure.
+TEST_F(ScreenStateTest, TextScreenOutOfStorageHalfwayKeepsNoPage) {
+  for (int32_t pages_built : {1, 3, 7}) {
+    SCOPED_TRACE(pages_built);
+    select_mode(12);
+    int32_t live_before = image_high_water() - free_slot_count();
+    g_storage_left = pages_built;  // each text page in video memory needs only its palette
+    set_storage_allocator(scarce_storage);
+    select_mode(0);
+    set_storage_allocator(nullptr);
+    EXPECT_EQ(take_error(), 7u);
+    EXPECT_EQ(page_table_length(), 1);
+    EXPECT_EQ(page_slot(0), 0);
+    EXPECT_EQ(image_high_water() - free_slot_count(), live_before - 1);  // mode 12's page 0 went
+    EXPECT_EQ(destination_slot(), 0);
+    EXPECT_EQ(display_page_slot(), 0);
+    // Page switches have no screen to work on: refused, and nothing breaks.
+    set_screen_mode(0, 0, 1, 1, 0, kActive | kVisual);
+    EXPECT_EQ(take_error(), 5u);
+    select_mode(0);
+    ASSERT_EQ(take_error(), 0u);
+    EXPECT_NE(page_slot(7), 0);
+    EXPECT_EQ(destination_slot(), page_slot(0));
   }
 }
 
