@@ -570,7 +570,9 @@ void set_text_window(int32_t top, int32_t bottom, int32_t given) {
   int32_t last_row = rows(*image);
   if (!given) {
     top = 1;
-    bottom = last_row;
+    // An image shorter than one glyph has no whole row; like a fresh image it keeps a
+    // window of one row, so the cursor never goes above row 1.
+    bottom = std::max(last_row, 1);
   } else if (!(1 <= top && top <= bottom && bottom <= last_row)) {
     raise_error(kErrIllegalFunctionCall);
     return;

@@ -569,6 +569,31 @@ TEST_F(TextOutput, TextWindowBoundsAreChecked) {
   EXPECT_EQ(cursor(), (Cursor{1, 1, 0}));
 }
 
+// Found by the runtime operations fuzzer: on an image shorter than one glyph the whole
+// height window ended at row 0, above its first row, and output moved the cursor to row 0.
+TEST_F(TextOutput, WholeHeightWindowOfAnImageWithoutAWholeRowKeepsRowOne) {
+  for (int32_t mode : {12, 13, 32}) {
+    SCOPED_TRACE(mode);
+    int32_t slot = rt::create_image(40, 7, mode);  // rows of 16 (8 in mode 13) do not fit
+    ASSERT_NE(slot, 0);
+    rt::select_destination(slot);
+    rt::set_text_window(0, 0, 0);
+    ASSERT_FALSE(rt::error_pending());
+    EXPECT_EQ(screen().text_top, 1);
+    EXPECT_EQ(screen().text_bottom, 1);
+    print("AB", true);
+    print("\n\x1e\x1f", false);
+    EXPECT_EQ(rt::get_cursor_row(), 1);
+    EXPECT_EQ(rt::get_cursor_column(), 1);
+    // A given window still needs whole rows.
+    rt::set_text_window(1, 1, 1);
+    EXPECT_EQ(rt::pending_error(), rt::kErrIllegalFunctionCall);
+    rt::clear_pending_error();
+    rt::select_destination(rt::display_page_slot());
+    rt::free_image_storage_and_slot(slot);
+  }
+}
+
 TEST_F(TextOutput, PrintWidthCountsEightPixelsACharacter) {
   mode(12);
   EXPECT_EQ(rt::print_width(rt::string_from_c_text("abc"), 0, 0), 24);
