@@ -1,6 +1,6 @@
 # make run   builds the game and runs it in a window.
 # make test  builds everything twice (plain and with AddressSanitizer + UBSan), runs
-#            every test in both builds, after a short fuzzing run of the number formatter.
+#            every test in both builds, after a short run of each fuzz harness.
 #            Benchmarks are not tests: make bench runs them, one at a time.
 # Tests carry labels (unit, play, e2e, fuzz, package, benchmark): cd build && ctest -L play.
 # make install PREFIX=/usr/local  installs the game for players (see README, Installing).
@@ -34,7 +34,7 @@ test-asan: build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest -j $(JOBS) --output-on-failure -LE 'e2e|benchmark'
 
-# A short libFuzzer run of each number-formatting harness from its seed corpus (clang).
+# A short libFuzzer run of each fuzz harness from its seed corpus (clang).
 test-fuzz: deps
 	tools/run_fuzzers.sh 20
 

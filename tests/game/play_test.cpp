@@ -2,13 +2,16 @@
 // text from the frames the window would draw. Each test runs in a process of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "game/statements.h"
 #include "runtime/core/control_words.h"
 #include "runtime/core/errors.h"
 #include "tests/game/game_driver.h"
@@ -557,6 +560,51 @@ TEST(PlayTest, ClosingTheWindowWhileTheErrorDialogIsOpenEndsOnceItIsAnswered) {
   EXPECT_EQ(exit_code(), 0);
   EXPECT_EQ(rt::stop_requested.load(), 0);
   EXPECT_EQ(message_boxes().size(), 1u);
+}
+
+// The lines of the after-statement steps the script ran, in order.
+std::mutex g_lines_mutex;
+std::vector<uint32_t> g_lines;
+void record_line(uint32_t line) {
+  std::lock_guard<std::mutex> lock(g_lines_mutex);
+  g_lines.push_back(line);
+}
+
+// The reader's passes, each from its rate limit (255) to the next one.
+std::vector<std::vector<uint32_t>> reader_passes() {
+  std::lock_guard<std::mutex> lock(g_lines_mutex);
+  std::vector<std::vector<uint32_t>> passes;
+  for (uint32_t line : g_lines) {
+    if (line == 255) passes.emplace_back();
+    if (!passes.empty()) passes.back().push_back(line);
+  }
+  return passes;
+}
+
+// The key test of each pass is an IF with an ELSE IF: line 261 ends with its own step
+// whatever the key, like every other IF; 262 runs for Backspace, 263 for any other key,
+// and 264 for a typed character.
+TEST(PlayTest, EveryReaderPassEndsTheKeyTestOfLine261) {
+  game::set_statement_observer(record_line);
+  GameDriver game;
+  game.leave_introduction();
+  Screen s = game.type_line("a\bbc");
+  EXPECT_EQ(s.row(22), "> BC");  // below the two lines of the first street
+  int backspaces = 0, other_keys = 0, typed = 0, key_tests = 0;
+  for (const std::vector<uint32_t>& pass : reader_passes()) {
+    auto count = [&](uint32_t line) { return std::count(pass.begin(), pass.end(), line); };
+    if (count(259) == 0) continue;  // the pass that was still running when read
+    ASSERT_EQ(count(261), 1) << "a pass of " << pass.size() << " steps";
+    key_tests += 1;
+    backspaces += static_cast<int>(count(262));
+    other_keys += static_cast<int>(count(263));
+    typed += static_cast<int>(count(264));
+    EXPECT_EQ(count(262) + count(263), 1);
+  }
+  EXPECT_EQ(backspaces, 1);
+  EXPECT_EQ(typed, 3);
+  EXPECT_EQ(other_keys, key_tests - 1);
+  EXPECT_GE(key_tests, 9);  // a pass for each press and release of 4 keys, and for Enter
 }
 
 }  // namespace
