@@ -28,7 +28,8 @@ struct EventState {
   int32_t timed_count = 1;
   std::atomic<uint32_t> handshake{kHandshakeFree};
   std::atomic<bool> scanner_running{false};
-  int pass_counter = 0;
+  int pass_counter = 0;   // timer thread only
+  bool watching = false;  // timer thread only: the last pass saw an armed timer
 
   KeyEvent keys[kKeyEventCount]{};
   bool key_dispatch_busy = false;
@@ -64,8 +65,10 @@ bool answer_handshake() {
   return g_events.handshake.load() == kHandshakeFree;
 }
 
-void rest_after_pass() {
-  if (++g_events.pass_counter >= kPassesPerSleep) {
+// With no timer to watch a pass has nothing to do, so every pass sleeps; with one, three
+// passes in four only yield, for a fine resolution.
+void rest_after_pass(bool watching) {
+  if (!watching || ++g_events.pass_counter >= kPassesPerSleep) {
     g_events.pass_counter = 0;
     host::sleep_milliseconds(1);
   } else {
@@ -140,9 +143,13 @@ KeyEvent* key_event(int32_t index) {
 }
 
 bool scan_timed_events(double now_seconds) {
+  g_events.watching = false;
   for (int32_t i = 0; i < g_events.timed_count; ++i) {
     TimedEvent& e = g_events.timed[i];
-    if (scanner_should_see(e)) advance_timer(e, now_seconds);
+    if (scanner_should_see(e)) {
+      g_events.watching = true;
+      advance_timer(e, now_seconds);
+    }
     if (g_events.handshake.load() == kHandshakeRequested) return false;
   }
   return true;
@@ -162,7 +169,7 @@ void event_timer_thread_main() {
     }
     double now = static_cast<double>(host::process_milliseconds()) * 0.001;
     if (!scan_timed_events(now)) continue;
-    rest_after_pass();
+    rest_after_pass(g_events.watching);
   }
   g_events.scanner_running.store(false);
   // Set with an OR: the script may park at the same moment, and a lost bit would keep

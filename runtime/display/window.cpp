@@ -5,6 +5,7 @@
 
 #include <GL/freeglut.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "runtime/core/control_words.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/display/presenter.h"
+#include "runtime/host/host.h"
 #include "runtime/host/window_loop.h"
 
 namespace rt {
@@ -30,6 +32,7 @@ struct WindowState {
   // The code the Pause key went down as: Break when Ctrl was held then. Its release is
   // reported under the same code, whatever was let go of first.
   std::atomic<int32_t> pause_key_down_as{0};
+  int64_t timer_due_us = 0;  // window thread only: when the redisplay timer fires next
 };
 WindowState g_window;
 
@@ -39,11 +42,26 @@ void display_callback() { present_latest_frame(); }
 
 void reshape_callback(int width, int height) { note_window_size(width, height); }
 
+void timer_callback(int);
+
+void schedule_timer() {
+  g_window.timer_due_us = host::monotonic_microseconds() + int64_t{kTimerDelayMs} * 1000;
+  glutTimerFunc(kTimerDelayMs, timer_callback, 0);
+}
+
+// The loop sleeps until an event arrives or the redisplay timer is due, and no longer:
+// waking every millisecond in between would only cost processor time.
+int wait_until_timer_ms() {
+  int64_t left_us = g_window.timer_due_us - host::monotonic_microseconds();
+  if (left_us <= 1000) return 1;
+  return static_cast<int>(std::min<int64_t>((left_us + 999) / 1000, kTimerDelayMs));
+}
+
 void timer_callback(int) {
   // The window may be gone if the toolkit ever saw a close request; asking for a
   // redisplay of no window would end the process from inside the toolkit.
   if (glutGetWindow() != 0) glutPostRedisplay();
-  glutTimerFunc(kTimerDelayMs, timer_callback, 0);
+  schedule_timer();
 }
 
 // The mouse feeds no service in this program.
@@ -75,6 +93,7 @@ host::WindowEventSink runtime_sink() {
   sink.pause_break = on_pause_break;
   sink.shift_tab = on_shift_tab;
   sink.exposed = note_window_exposed;
+  sink.idle_wait_ms = wait_until_timer_ms;
   return sink;
 }
 
@@ -97,7 +116,7 @@ std::vector<char*> toolkit_arguments(int argc, char** argv) {
 
 void register_callbacks() {
   glutDisplayFunc(display_callback);
-  glutTimerFunc(kTimerDelayMs, timer_callback, 0);
+  schedule_timer();
   glutKeyboardFunc(keyboard_down_callback);
   glutKeyboardUpFunc(keyboard_up_callback);
   glutSpecialFunc(special_down_callback);

@@ -12,6 +12,9 @@ struct WindowEventSink {
   // Shift+Tab, where the toolkit hands it to no callback.
   void (*shift_tab)(bool pressed, bool ctrl, bool alt) = nullptr;
   void (*exposed)() = nullptr;  // part of the window was uncovered
+  // How long the loop may wait for new events before the toolkit has work of its own
+  // (its next timer); null waits 1 ms at most.
+  int (*idle_wait_ms)() = nullptr;
 };
 
 // Runs on the window thread once the toolkit's window exists, for the rest of the

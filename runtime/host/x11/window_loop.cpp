@@ -131,7 +131,8 @@ Bool toolkit_predicate(Display* display, XEvent* ev, XPointer arg) {
 void wait_for_work(Display* display) {
   if (XPending(display) > 0) return;
   pollfd fd{ConnectionNumber(display), POLLIN, 0};
-  poll(&fd, 1, kIdleWaitMs);
+  int limit = g_loop.sink.idle_wait_ms ? g_loop.sink.idle_wait_ms() : kIdleWaitMs;
+  poll(&fd, 1, limit);
 }
 
 }  // namespace
