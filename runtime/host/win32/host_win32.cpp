@@ -1,0 +1,188 @@
+// Clocks, threads, floating point, the arithmetic fault, paths and the process exit on
+// Windows.
+#include "runtime/host/host.h"
+
+#include <windows.h>
+#include <process.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <mutex>
+#include <vector>
+
+namespace host {
+
+namespace {
+
+constexpr DWORD kExecutablePathBufferSize = 65536;
+// x87 control word: bits 8-9 select the mantissa width; 11 is the 64-bit mantissa.
+constexpr unsigned short kPrecisionControlMask = 0x0300;
+constexpr unsigned short kPrecisionExtended = 0x0300;
+
+struct HostState {
+  HostState() {
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+  }
+  LARGE_INTEGER start{};
+  LARGE_INTEGER frequency{};
+  std::mutex hook_mutex;  // hooks are set by tests before the threads that read them run
+  ClockHook clock_hook;
+  CalendarHook calendar_hook;
+  ExitHook exit_hook;
+  void (*arithmetic_fault_handler)(int) = nullptr;
+  PVOID vectored_handler = nullptr;
+};
+
+HostState& state() {
+  static HostState s;
+  return s;
+}
+
+// Captured before main so that the process clock starts with the process.
+const bool g_clock_started = (state(), true);
+
+void __cdecl thread_trampoline(void* body) {
+  reinterpret_cast<void (*)()>(body)();
+}
+
+bool is_arithmetic_fault(DWORD code) {
+  switch (code) {
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+    case EXCEPTION_INT_OVERFLOW:
+    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
+    case EXCEPTION_FLT_INVALID_OPERATION:
+    case EXCEPTION_FLT_OVERFLOW:
+    case EXCEPTION_FLT_UNDERFLOW:
+    case EXCEPTION_FLT_INEXACT_RESULT:
+    case EXCEPTION_FLT_DENORMAL_OPERAND:
+    case EXCEPTION_FLT_STACK_CHECK:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The C runtime's SIGFPE does not see a hardware integer-division fault on Windows, so
+// the fault is taken as an exception. The handler does not return (the critical error
+// ends the process); if it ever did, the fault goes on to the next handler.
+LONG CALLBACK arithmetic_fault_filter(EXCEPTION_POINTERS* info) {
+  void (*handler)(int) = state().arithmetic_fault_handler;
+  if (handler == nullptr || !is_arithmetic_fault(info->ExceptionRecord->ExceptionCode)) {
+    return EXCEPTION_CONTINUE_SEARCH;
+  }
+  handler(SIGFPE);
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+unsigned short read_x87_control_word() {
+  unsigned short cw = 0;
+  __asm__ __volatile__("fnstcw %0" : "=m"(cw));
+  return cw;
+}
+
+void write_x87_control_word(unsigned short cw) { __asm__ __volatile__("fldcw %0" : : "m"(cw)); }
+
+}  // namespace
+
+void start_thread(void (*body)()) {
+  _beginthread(thread_trampoline, 0, reinterpret_cast<void*>(body));
+}
+
+void sleep_milliseconds(int64_t ms) {
+  if (ms <= 0) {
+    Sleep(0);
+    return;
+  }
+  Sleep(static_cast<DWORD>(ms > 0x7FFFFFFF ? 0x7FFFFFFF : ms));
+}
+
+void yield_processor() { Sleep(0); }
+
+int64_t process_milliseconds() {
+  HostState& s = state();
+  if (s.clock_hook) return s.clock_hook();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  int64_t ticks = now.QuadPart - s.start.QuadPart;
+  int64_t per_second = s.frequency.QuadPart > 0 ? s.frequency.QuadPart : 1;
+  return ticks / per_second * 1000 + ticks % per_second * 1000 / per_second;
+}
+
+void set_clock_hook(ClockHook hook) {
+  std::lock_guard<std::mutex> lock(state().hook_mutex);
+  state().clock_hook = std::move(hook);
+}
+
+int64_t calendar_seconds() {
+  HostState& s = state();
+  if (s.calendar_hook) return s.calendar_hook();
+  __time64_t now = _time64(nullptr);
+  return now < 0 ? -1 : static_cast<int64_t>(now);
+}
+
+void set_calendar_hook(CalendarHook hook) {
+  std::lock_guard<std::mutex> lock(state().hook_mutex);
+  state().calendar_hook = std::move(hook);
+}
+
+bool local_time_of_day(int64_t calendar_second, LocalTime& out) {
+  if (calendar_second < 0) return false;
+  __time64_t t = static_cast<__time64_t>(calendar_second);
+  std::tm tm{};
+  if (_localtime64_s(&tm, &t) != 0) return false;
+  out.hour = tm.tm_hour;
+  out.minute = tm.tm_min;
+  out.second = tm.tm_sec;
+  return true;
+}
+
+// Windows starts x64 threads with a 53-bit mantissa; the script's values need all 64 bits.
+void set_extended_precision() {
+  unsigned short cw = read_x87_control_word();
+  write_x87_control_word(static_cast<unsigned short>((cw & ~kPrecisionControlMask) |
+                                                     kPrecisionExtended));
+}
+
+void install_arithmetic_fault_handler(void (*handler)(int)) {
+  HostState& s = state();
+  s.arithmetic_fault_handler = handler;
+  std::signal(SIGFPE, handler);
+  if (s.vectored_handler == nullptr) {
+    s.vectored_handler = AddVectoredExceptionHandler(1, arithmetic_fault_filter);
+  }
+}
+
+std::string executable_path() {
+  std::vector<char> buffer(kExecutablePathBufferSize);
+  DWORD n = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+  if (n == 0 || n >= buffer.size()) return {};
+  return std::string(buffer.data(), n);
+}
+
+bool change_directory(const std::string& path) {
+  return !path.empty() && SetCurrentDirectoryA(path.c_str()) != 0;
+}
+
+std::string current_directory() {
+  DWORD needed = GetCurrentDirectoryA(0, nullptr);
+  if (needed == 0) return {};
+  std::vector<char> buffer(needed + 1);
+  DWORD n = GetCurrentDirectoryA(static_cast<DWORD>(buffer.size()), buffer.data());
+  if (n == 0 || n >= buffer.size()) return {};
+  return std::string(buffer.data(), n);
+}
+
+void process_exit(int code) {
+  ExitHook hook = state().exit_hook;
+  if (hook) hook(code);
+  std::_Exit(code);
+}
+
+void set_exit_hook(ExitHook hook) {
+  std::lock_guard<std::mutex> lock(state().hook_mutex);
+  state().exit_hook = std::move(hook);
+}
+
+}  // namespace host
