@@ -12,6 +12,7 @@
 #include "runtime/core/errors.h"
 #include "runtime/host/host.h"
 #include "runtime/strings/timing.h"
+#include "tests/support/test_environment.h"
 
 namespace {
 
@@ -135,8 +136,7 @@ TEST_F(TimingTest, PendingErrorMakesReadTimerReturnZero) {
 // ---- time-of-day initialisation ------------------------------------------------
 
 TEST_F(TimingTest, TimeBaseStartsOnTheNextWallClockSecond) {
-  setenv("TZ", "UTC", 1);
-  tzset();
+  test_env::use_utc_time_zone();
   const int64_t second = 1'700'000'000;  // 22:13:20 UTC
   std::atomic<int> calendar_reads{0};
   host::set_calendar_hook([&] { return second + (++calendar_reads >= 4 ? 1 : 0); });
