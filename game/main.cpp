@@ -1,4 +1,4 @@
 #include "game/script.h"
-#include "runtime/core/program.h"
+#include "runtime/program/program.h"
 
 int main(int argc, char** argv) { return rt::runtime_main(argc, argv, game::script_body); }

@@ -5,7 +5,7 @@
 #include "game/game_state.h"
 #include "game/statements.h"
 #include "game/texts.h"
-#include "runtime/core/program.h"
+#include "runtime/program/program.h"
 #include "runtime/screen/screen_state.h"
 #include "runtime/screen/text_output.h"
 #include "runtime/strings/string_ops.h"

@@ -7,7 +7,7 @@
 #include "game/script.h"
 #include "game/statements.h"
 #include "game/texts.h"
-#include "runtime/core/program.h"
+#include "runtime/program/program.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/display/refresh.h"
 #include "runtime/screen/screen_state.h"

@@ -4,8 +4,7 @@
 
 namespace rt {
 
-// Code 11 is critical: raise_error shows its box and ends the process, so the faulting
-// instruction is never resumed.
-void arithmetic_fault_handler(int) { raise_error(kErrDivisionByZero); }
+// Code 11 is critical: raise_error shows its box and ends the process.
+void report_arithmetic_fault() { raise_error(kErrDivisionByZero); }
 
 }  // namespace rt

@@ -3,6 +3,7 @@
 
 namespace rt {
 
-void arithmetic_fault_handler(int signal_number);
+// Runs on the host's fault-reporting thread, never inside the signal handler.
+void report_arithmetic_fault();
 
 }  // namespace rt

@@ -1,7 +1,5 @@
-// Parking the script thread and the exit sequence: the process ends only from the
-// refresh thread, once the script and the timer thread have both stopped.
 #include "runtime/core/control_words.h"
-#include "runtime/core/program.h"
+#include "runtime/core/exit_sequence.h"
 #include "runtime/host/host.h"
 
 namespace rt {

@@ -12,7 +12,7 @@
 //    either taken by the reader or dropped as the oldest, never both.
 #include "runtime/display/keyboard.h"
 
-#include <GL/glut.h>
+#include <GL/freeglut.h>
 
 #include <algorithm>
 #include <array>

@@ -6,7 +6,7 @@
 #include "runtime/core/control_words.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/low_memory.h"
-#include "runtime/core/program.h"
+#include "runtime/core/exit_sequence.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/host/host.h"
 #include "runtime/strings/timing.h"

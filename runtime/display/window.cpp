@@ -1,21 +1,18 @@
 // The window: created through the toolkit on the main thread, which then runs the event
-// loop for the rest of the process. The toolkit would destroy the window on a close
-// request and knows nothing of Pause and Break, so the loop takes those events off the
-// X queue itself before the toolkit sees them.
+// loop for the rest of the process. The host's loop takes the close request, Pause and
+// Break before the toolkit sees them.
 #include "runtime/display/window.h"
 
 #include <GL/freeglut.h>
-#include <GL/glx.h>
-#include <X11/Xlib.h>
-#include <X11/keysym.h>
-#include <poll.h>
 
+#include <atomic>
 #include <cstring>
 #include <vector>
 
 #include "runtime/core/control_words.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/display/presenter.h"
+#include "runtime/host/window_loop.h"
 
 namespace rt {
 
@@ -25,14 +22,14 @@ constexpr unsigned kDisplayMode = GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH;  // 18
 constexpr int kInitialWidth = 1024;
 constexpr int kInitialHeight = 552;
 constexpr unsigned kTimerDelayMs = 8;
-constexpr int kIdleWaitMs = 1;
 constexpr int32_t kCloseEvent = 1;
 constexpr int32_t kPauseBreakEvent = 2;
 constexpr uint32_t kWindowCloseBit = 1;
 
 struct WindowState {
-  Atom wm_protocols = None;
-  Atom wm_delete_window = None;
+  // The code the Pause key went down as: Break when Ctrl was held then. Its release is
+  // reported under the same code, whatever was let go of first.
+  std::atomic<int32_t> pause_key_down_as{0};
 };
 WindowState g_window;
 
@@ -54,76 +51,31 @@ void mouse_callback(int, int, int, int) {}
 void motion_callback(int, int) {}
 void mouse_wheel_callback(int, int, int, int) {}
 
-// Only reached if a close request slipped past the loop's own check.
+// Only reached if a close request slipped past the host's loop.
 void close_callback() { window_event_hook(kCloseEvent, 0, 0); }
 
 // ---- the runtime's own events ---------------------------------------------------
 
-bool is_close_request(const XEvent& ev) {
-  return ev.type == ClientMessage && ev.xclient.message_type == g_window.wm_protocols &&
-         static_cast<Atom>(ev.xclient.data.l[0]) == g_window.wm_delete_window;
+void on_close_request() { window_event_hook(kCloseEvent, 0, 0); }
+
+void on_pause_break(bool is_break, bool pressed) {
+  window_event_hook(kPauseBreakEvent, is_break ? kKeyBreak : kKeyPause, pressed ? 1 : -1);
 }
 
-KeySym pause_or_break_keysym(XEvent& ev) {
-  if (ev.type != KeyPress && ev.type != KeyRelease) return NoSymbol;
-  KeySym sym = XLookupKeysym(&ev.xkey, 0);
-  return sym == XK_Pause || sym == XK_Break ? sym : NoSymbol;
-}
-
-// X turns Shift+Tab into ISO_Left_Tab, which the toolkit hands to no callback; the
-// loop delivers it as the Tab character with Shift held.
-bool is_shift_tab(XEvent& ev) {
-  if (ev.type != KeyPress && ev.type != KeyRelease) return false;
-  return XLookupKeysym(&ev.xkey, 1) == XK_ISO_Left_Tab && (ev.xkey.state & ShiftMask) != 0;
-}
-
-uint32_t modifiers_of(const XKeyEvent& key) {
+void on_shift_tab(bool pressed, bool ctrl, bool alt) {
   uint32_t modifiers = kModifierShift;
-  if (key.state & ControlMask) modifiers |= kModifierCtrl;
-  if (key.state & Mod1Mask) modifiers |= kModifierAlt;
-  return modifiers;
+  if (ctrl) modifiers |= kModifierCtrl;
+  if (alt) modifiers |= kModifierAlt;
+  translate_char_key('\t', pressed, modifiers);
 }
 
-Bool is_runtime_event(Display*, XEvent* ev, XPointer) {
-  // Exposures stay in the queue for the toolkit; noting them here makes the next
-  // display callback draw the frame again instead of returning early.
-  if (ev->type == Expose) note_window_exposed();
-  return is_close_request(*ev) || pause_or_break_keysym(*ev) != NoSymbol || is_shift_tab(*ev);
-}
-
-void deliver(XEvent& ev) {
-  if (is_close_request(ev)) {
-    window_event_hook(kCloseEvent, 0, 0);
-    return;
-  }
-  if (is_shift_tab(ev)) {
-    translate_char_key('\t', ev.type == KeyPress, modifiers_of(ev.xkey));
-    return;
-  }
-  // Pause with Control held is Break.
-  bool with_control = (ev.xkey.state & ControlMask) != 0;
-  int32_t code = pause_or_break_keysym(ev) == XK_Break || with_control ? kKeyBreak : kKeyPause;
-  window_event_hook(kPauseBreakEvent, code, ev.type == KeyPress ? 1 : -1);
-}
-
-void take_runtime_events(Display* display) {
-  XEvent ev;
-  while (XCheckIfEvent(display, &ev, is_runtime_event, nullptr)) deliver(ev);
-}
-
-void wait_for_work(Display* display) {
-  if (XPending(display) > 0) return;
-  pollfd fd{ConnectionNumber(display), POLLIN, 0};
-  poll(&fd, 1, kIdleWaitMs);
-}
-
-[[noreturn]] void run_event_loop() {
-  Display* display = glXGetCurrentDisplay();
-  for (;;) {
-    if (display != nullptr) take_runtime_events(display);
-    glutMainLoopEvent();
-    if (display != nullptr) wait_for_work(display);
-  }
+host::WindowEventSink runtime_sink() {
+  host::WindowEventSink sink;
+  sink.close_request = on_close_request;
+  sink.pause_break = on_pause_break;
+  sink.shift_tab = on_shift_tab;
+  sink.exposed = note_window_exposed;
+  return sink;
 }
 
 // ---- creation -------------------------------------------------------------------
@@ -158,6 +110,16 @@ void register_callbacks() {
   glutCloseFunc(close_callback);
 }
 
+void pause_key_event(int32_t code, int32_t direction) {
+  if (direction == 1) {
+    g_window.pause_key_down_as.store(code);
+    key_pressed(code);
+  } else if (direction == -1) {
+    int32_t down_as = g_window.pause_key_down_as.exchange(0);
+    key_released(down_as != 0 ? down_as : code);
+  }
+}
+
 }  // namespace
 
 void create_window_and_run(int& argc, char** argv) {
@@ -171,12 +133,7 @@ void create_window_and_run(int& argc, char** argv) {
   // Should a close request ever reach the toolkit, it must not end the process itself.
   glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
   register_callbacks();
-  Display* display = glXGetCurrentDisplay();
-  if (display != nullptr) {
-    g_window.wm_protocols = XInternAtom(display, "WM_PROTOCOLS", False);
-    g_window.wm_delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
-  }
-  run_event_loop();
+  host::run_window_loop(runtime_sink());
 }
 
 void window_event_hook(int32_t kind, int32_t a, int32_t b) {
@@ -185,8 +142,7 @@ void window_event_hook(int32_t kind, int32_t a, int32_t b) {
     return;
   }
   if (kind != kPauseBreakEvent || (a != kKeyPause && a != kKeyBreak)) return;
-  if (b == 1) key_pressed(a);
-  else if (b == -1) key_released(a);
+  pause_key_event(a, b);
 }
 
 }  // namespace rt

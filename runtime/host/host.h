@@ -69,7 +69,10 @@ void set_calendar_hook(CalendarHook hook);
 // ---- floating point and signals ----------------------------------------------------
 // x87 precision control to the 64-bit mantissa.
 void set_extended_precision();
-void install_arithmetic_fault_handler(void (*handler)(int));
+// On an arithmetic fault (an integer division by zero) the faulting thread stops for
+// good and `report` runs on a thread of its own, outside any signal handler, so that it
+// may show a dialog and end the process. Installing again replaces the report.
+void install_arithmetic_fault_handler(void (*report)());
 
 // ---- files and process -------------------------------------------------------------
 std::string executable_path();  // empty when unknown

@@ -10,9 +10,11 @@ namespace rt {
 // the sequence from x itself. Returns 0 while a run-time error is pending.
 float random_number(float x, bool x_given);
 
-// Form 1 seeds from the value, form 3 restarts from the value and the initial seed, any
-// other form asks the user to type a seed. Does nothing while an error is pending.
-void randomize(double value, int32_t form);
+// Puts a 16-bit seed into bits 8 to 23 of the state. The low byte is kept from the
+// current state, or taken from the initial seed when restart is true.
+void replace_random_seed(uint16_t seed16, bool restart);
+// The 16 bits a numeric seed stands for: the upper half of its bit pattern, folded.
+uint16_t fold_seed_value(double value);
 
 // The generator state (low 24 bits); for tests and diagnostics.
 uint32_t random_seed_value();

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "runtime/core/program.h"
+#include "runtime/program/program.h"
 #include "runtime/display/refresh.h"
 #include "runtime/screen/screen_state.h"
 #include "runtime/screen/text_output.h"

@@ -1,6 +1,6 @@
 # Real-window tests of the frame under Xvfb, each bounded by `timeout`.
 add_executable(frame_probe ${CMAKE_CURRENT_LIST_DIR}/frame_probe.cpp)
-target_link_libraries(frame_probe PRIVATE mw_frame)
+target_link_libraries(frame_probe PRIVATE mw_program)
 
 set(MW_FRAME_E2E_ENV
   "MARROWICK=$<TARGET_FILE:marrowick>"

@@ -7,7 +7,7 @@
 #include "runtime/core/checkpoint.h"
 #include "runtime/core/control_words.h"
 #include "runtime/core/errors.h"
-#include "runtime/core/program.h"
+#include "runtime/program/program.h"
 #include "runtime/host/host.h"
 
 namespace {

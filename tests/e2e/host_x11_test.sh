@@ -23,11 +23,14 @@ click_first() {
 box 10 yesno press y
 box 11 yesno press n
 box 10 yesno press Return
-box 11 yesno press Escape
+# A Yes/No box has no cancel answer: Esc and the close button leave it open, and the
+# Y pressed after them answers it.
+box 10 yesno press Escape y
 box 12 ok press Escape
 box 12 ok press Return
 box 10 yesno click_first
-box 11 yesno send_close
+close_then_yes() { send_close "$1"; type_keys "$1" y; }
+box 10 yesno close_then_yes
 
 "$HOST_PROBE" key-state | grep -q "caps=0 .*lshift=0 .*lctrl=0" || fail "keys reported without a press"
 # xdotool lets go of its keys when it ends, so one xdotool holds them while we look.

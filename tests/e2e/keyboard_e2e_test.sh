@@ -134,6 +134,15 @@ for i in $(seq 1 100); do
 done
 [ "$(grep -c '^beat$' "$LOG")" -gt "$beats_before" ] || fail "Pause: the script did not resume"
 
+# Keys that arrive together keep their order around Pause: the letters before it are
+# queued before the pause begins, and the letter after it ends the pause (swallowed,
+# only its release is queued).
+STEP="order around Pause"
+mark
+"$SEND_KEYS" "$win" d e Pause f || fail "send_keys failed"
+expect_since_mark hit "100,-100,101,-101,-100019,-102,"
+expect_since_mark key "64,65,"
+
 # Ctrl+Break stops the program with exit code 0.
 STEP="Ctrl+Break"
 expect_running

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/core/program.h"
+#include "runtime/program/program.h"
 #include "runtime/host/host.h"
 
 namespace mw_test {

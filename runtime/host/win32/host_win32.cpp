@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <process.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -31,8 +32,6 @@ struct HostState {
   ClockHook clock_hook;
   CalendarHook calendar_hook;
   ExitHook exit_hook;
-  void (*arithmetic_fault_handler)(int) = nullptr;
-  PVOID vectored_handler = nullptr;
 };
 
 HostState& state() {
@@ -64,16 +63,51 @@ bool is_arithmetic_fault(DWORD code) {
   }
 }
 
+// The faulting thread only wakes the reporter thread; the dialog and the exit happen
+// there. The faulting instruction is never resumed: the faulting thread waits for ever.
+struct FaultReporter {
+  std::once_flag started;
+  HANDLE signalled = nullptr;
+  std::atomic<void (*)()> report{nullptr};
+  std::atomic<bool> installed{false};
+};
+
+FaultReporter& fault_reporter() {
+  static FaultReporter reporter;
+  return reporter;
+}
+
+unsigned __stdcall run_fault_reporter(void*) {
+  FaultReporter& reporter = fault_reporter();
+  WaitForSingleObject(reporter.signalled, INFINITE);
+  if (void (*report)() = reporter.report.load()) report();
+  return 0;
+}
+
+[[noreturn]] void stop_faulting_thread() {
+  SetEvent(fault_reporter().signalled);
+  for (;;) Sleep(INFINITE);
+}
+
 // The C runtime's SIGFPE does not see a hardware integer-division fault on Windows, so
-// the fault is taken as an exception. The handler does not return (the critical error
-// ends the process); if it ever did, the fault goes on to the next handler.
+// the fault is taken as an exception; a raised SIGFPE still comes through the signal.
 LONG CALLBACK arithmetic_fault_filter(EXCEPTION_POINTERS* info) {
-  void (*handler)(int) = state().arithmetic_fault_handler;
-  if (handler == nullptr || !is_arithmetic_fault(info->ExceptionRecord->ExceptionCode)) {
+  if (!fault_reporter().installed.load() ||
+      !is_arithmetic_fault(info->ExceptionRecord->ExceptionCode)) {
     return EXCEPTION_CONTINUE_SEARCH;
   }
-  handler(SIGFPE);
-  return EXCEPTION_CONTINUE_SEARCH;
+  stop_faulting_thread();
+}
+
+void __cdecl on_arithmetic_signal(int) { stop_faulting_thread(); }
+
+void start_fault_reporter() {
+  FaultReporter& reporter = fault_reporter();
+  reporter.signalled = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE thread = reinterpret_cast<HANDLE>(
+      _beginthreadex(nullptr, 0, run_fault_reporter, nullptr, 0, nullptr));
+  if (thread != nullptr) CloseHandle(thread);
+  AddVectoredExceptionHandler(1, arithmetic_fault_filter);
 }
 
 unsigned short read_x87_control_word() {
@@ -145,13 +179,12 @@ void set_extended_precision() {
                                                      kPrecisionExtended));
 }
 
-void install_arithmetic_fault_handler(void (*handler)(int)) {
-  HostState& s = state();
-  s.arithmetic_fault_handler = handler;
-  std::signal(SIGFPE, handler);
-  if (s.vectored_handler == nullptr) {
-    s.vectored_handler = AddVectoredExceptionHandler(1, arithmetic_fault_filter);
-  }
+void install_arithmetic_fault_handler(void (*report)()) {
+  FaultReporter& reporter = fault_reporter();
+  reporter.report.store(report);
+  std::call_once(reporter.started, start_fault_reporter);
+  reporter.installed.store(true);
+  std::signal(SIGFPE, on_arithmetic_signal);
 }
 
 std::string executable_path() {

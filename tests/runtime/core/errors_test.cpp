@@ -2,7 +2,9 @@
 
 #include <csignal>
 #include <set>
+#include <cstdio>
 #include <string>
+#include <thread>
 
 #include "box_recorder.h"
 #include "runtime/core/arithmetic_fault.h"
@@ -14,6 +16,7 @@ namespace {
 
 using frame_test::report_boxes_on_stderr;
 using host::MessageBoxAnswer;
+using host::MessageBoxButtons;
 
 class ErrorsTest : public ::testing::Test {
  protected:
@@ -94,12 +97,32 @@ TEST_F(ErrorsTest, ArithmeticFaultShowsDivisionByZeroAndExitsWithZero) {
   EXPECT_EXIT(
       {
         report_boxes_on_stderr(MessageBoxAnswer::Ok);
-        host::install_arithmetic_fault_handler(rt::arithmetic_fault_handler);
+        host::install_arithmetic_fault_handler(rt::report_arithmetic_fault);
         std::raise(SIGFPE);
         std::_Exit(7);
       },
       ::testing::ExitedWithCode(0),
       "caption=\\[Critical Error\\] text=\\[Division by zero\\] buttons=OK");
+}
+
+// The box and the exit happen on a thread of their own: nothing of that is safe inside
+// a signal handler, and the faulting thread must never go on.
+TEST_F(ErrorsTest, ArithmeticFaultIsReportedOutsideTheFaultingThread) {
+  EXPECT_EXIT(
+      {
+        static std::thread::id faulting;
+        faulting = std::this_thread::get_id();
+        host::set_message_box_hook([](const std::string& text, const std::string&,
+                                      MessageBoxButtons) {
+          std::fprintf(stderr, "box=[%s] on_faulting_thread=%d\n", text.c_str(),
+                       std::this_thread::get_id() == faulting ? 1 : 0);
+          return MessageBoxAnswer::Ok;
+        });
+        host::install_arithmetic_fault_handler(rt::report_arithmetic_fault);
+        std::raise(SIGFPE);
+        std::_Exit(7);
+      },
+      ::testing::ExitedWithCode(0), "box=\\[Division by zero\\] on_faulting_thread=0");
 }
 
 TEST_F(ErrorsTest, IntegerDivisionFaultIsCaughtLikeTheSignal) {
@@ -109,7 +132,7 @@ TEST_F(ErrorsTest, IntegerDivisionFaultIsCaughtLikeTheSignal) {
   EXPECT_EXIT(
       {
         report_boxes_on_stderr(MessageBoxAnswer::Ok);
-        host::install_arithmetic_fault_handler(rt::arithmetic_fault_handler);
+        host::install_arithmetic_fault_handler(rt::report_arithmetic_fault);
         volatile int zero = 0;
         volatile int result = 10 / zero;
         (void)result;

@@ -9,7 +9,7 @@
 #include "runtime/core/control_words.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/events.h"
-#include "runtime/core/program.h"
+#include "runtime/core/exit_sequence.h"
 
 namespace {
 

@@ -22,6 +22,17 @@ TEST(WindowEventHook, PauseGoesDownAndUpThroughTheKeyboard) {
   EXPECT_EQ(rt::key_is_down(rt::kKeyPause), 0);
 }
 
+// The key goes down as Break with Ctrl held; Ctrl let go first makes its release look
+// like Pause's. The release still ends Break, which must not stay held.
+TEST(WindowEventHook, BreakReleasedAfterCtrlEndsBreakNotPause) {
+  rt::window_event_hook(2, rt::kKeyBreak, 1);
+  ASSERT_NE(rt::key_is_down(rt::kKeyBreak), 0);
+  rt::window_event_hook(2, rt::kKeyPause, -1);
+  EXPECT_EQ(rt::key_is_down(rt::kKeyBreak), 0);
+  EXPECT_EQ(rt::key_is_down(rt::kKeyPause), 0);
+  for (int32_t code : rt::held_keys()) EXPECT_NE(code, rt::kKeyBreak);
+}
+
 TEST(WindowEventHook, BreakWithoutProgramCloseHandlingRequestsTheStop) {
   rt::window_event_hook(2, rt::kKeyBreak, 1);
   EXPECT_EQ(rt::stop_requested.load(), 1u);

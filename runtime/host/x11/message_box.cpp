@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,9 @@ struct Dialog {
   unsigned long background = 0, foreground = 0, face = 0;
   std::vector<std::string> lines;
   std::vector<Button> buttons;
-  MessageBoxAnswer escape_answer = MessageBoxAnswer::No;
+  // Esc and the close button: OK for an OK-only box. A Yes/No box has no cancel
+  // answer, so there they do nothing.
+  std::optional<MessageBoxAnswer> cancel_answer;
   int width = 0, height = 0;
 };
 
@@ -90,11 +93,11 @@ void lay_out(Dialog& dlg, const std::string& text, MessageBoxButtons kind) {
   dlg.lines = wrap_message_text(text, kWrapColumns);
   if (kind == MessageBoxButtons::Ok) {
     dlg.buttons = {{"OK", MessageBoxAnswer::Ok, 0, 0, 0, 0}};
-    dlg.escape_answer = MessageBoxAnswer::Ok;
+    dlg.cancel_answer = MessageBoxAnswer::Ok;
   } else {
     dlg.buttons = {{"Yes", MessageBoxAnswer::Yes, 0, 0, 0, 0},
                    {"No", MessageBoxAnswer::No, 0, 0, 0, 0}};
-    dlg.escape_answer = MessageBoxAnswer::No;
+    dlg.cancel_answer.reset();
   }
   int text_w = 0;
   for (const std::string& l : dlg.lines) text_w = std::max(text_w, text_width(dlg, l));
@@ -195,7 +198,7 @@ bool has_answer(const Dialog& dlg, MessageBoxAnswer a) {
                      [a](const Button& b) { return b.answer == a; });
 }
 
-// Y and N answer a Yes/No box; Enter takes the default button; Esc is No (OK alone).
+// Y and N answer a Yes/No box; Enter takes the default button; Esc answers an OK box.
 bool answer_for_key(const Dialog& dlg, XKeyEvent& key, MessageBoxAnswer& answer) {
   KeySym sym = NoSymbol;
   char chars[8];
@@ -207,7 +210,8 @@ bool answer_for_key(const Dialog& dlg, XKeyEvent& key, MessageBoxAnswer& answer)
       answer = dlg.buttons.front().answer;
       return true;
     case XK_Escape:
-      answer = dlg.escape_answer;
+      if (!dlg.cancel_answer) return false;
+      answer = *dlg.cancel_answer;
       return true;
     case XK_y:
     case XK_Y:
@@ -263,7 +267,8 @@ MessageBoxAnswer run_dialog(Dialog& dlg) {
         pressed = -1;
         break;
       case ClientMessage:
-        if (static_cast<Atom>(ev.xclient.data.l[0]) == dlg.delete_atom) return dlg.escape_answer;
+        if (static_cast<Atom>(ev.xclient.data.l[0]) == dlg.delete_atom && dlg.cancel_answer)
+          return *dlg.cancel_answer;
         break;
       default:
         break;

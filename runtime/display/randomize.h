@@ -1,5 +1,5 @@
-// The line input that reads a typed random-number seed from the keyboard, echoing on
-// the text screen.
+// Seeding the random-number generator: from a value, or from a seed the user types on
+// the keyboard, echoed on the text screen.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,11 @@
 #include <string_view>
 
 namespace rt {
+
+// Form 1 seeds from the value, form 3 restarts from the value and the initial seed, any
+// other form asks the user to type a seed. Does nothing while an error is pending.
+void randomize(double value, int32_t form);
+
 
 // Reads lines until one holds a whole number from -32768 to 32767 (spaces around it
 // allowed) and returns it. Another line is asked for after prompt is printed again.

@@ -17,8 +17,6 @@ void prepare_runtime(int argc, char** argv, ScriptBody script);
 void start_runtime_threads();
 
 [[noreturn]] void end_program();
-[[noreturn]] void park_script_thread();
-void run_exit_sequence();  // refresh thread; ends the process
 
 // The script thread: extended precision, the arithmetic-fault handler, the chaining
 // check, then the script body; a body that runs off its end ends the program.

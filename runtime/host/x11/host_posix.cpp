@@ -2,9 +2,11 @@
 #include "runtime/host/host.h"
 
 #include <fpu_control.h>
+#include <semaphore.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -31,6 +33,31 @@ HostState& state() {
 
 // Captured before main so that the process clock starts with the process.
 const bool g_clock_started = (state(), true);
+
+// The signal handler only wakes the reporter thread (sem_post is safe in a handler);
+// the dialog and the exit happen there. The faulting instruction is never resumed.
+struct FaultReporter {
+  std::once_flag started;
+  sem_t signalled;
+  std::atomic<void (*)()> report{nullptr};
+};
+
+FaultReporter& fault_reporter() {
+  static FaultReporter reporter;
+  return reporter;
+}
+
+void run_fault_reporter() {
+  FaultReporter& reporter = fault_reporter();
+  while (sem_wait(&reporter.signalled) != 0) {
+  }
+  if (void (*report)() = reporter.report.load()) report();
+}
+
+void on_arithmetic_fault(int) {
+  sem_post(&fault_reporter().signalled);
+  for (;;) pause();
+}
 
 }  // namespace
 
@@ -90,9 +117,15 @@ void set_extended_precision() {
 #endif
 }
 
-void install_arithmetic_fault_handler(void (*handler)(int)) {
+void install_arithmetic_fault_handler(void (*report)()) {
+  FaultReporter& reporter = fault_reporter();
+  reporter.report.store(report);
+  std::call_once(reporter.started, [] {
+    sem_init(&fault_reporter().signalled, 0, 0);
+    std::thread(run_fault_reporter).detach();
+  });
   struct sigaction action {};
-  action.sa_handler = handler;
+  action.sa_handler = on_arithmetic_fault;
   sigemptyset(&action.sa_mask);
   sigaction(SIGFPE, &action, nullptr);
 }

@@ -7,7 +7,7 @@
 #include "runtime/core/control_words.h"
 #include "runtime/core/events.h"
 #include "runtime/core/low_memory.h"
-#include "runtime/core/program.h"
+#include "runtime/program/program.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/display/refresh.h"
 #include "runtime/display/window.h"

@@ -1,6 +1,7 @@
-// A small console line input on the runtime's own keyboard ring and text output: typed
-// characters are echoed, Backspace takes the last one back, Enter ends the line.
-#include "runtime/strings/seed_input.h"
+// Seeding from a typed number: a small console line input on the runtime's own keyboard
+// ring and text output. Typed characters are echoed, Backspace takes the last one back,
+// Enter ends the line.
+#include "runtime/display/randomize.h"
 
 #include <charconv>
 #include <string>
@@ -9,6 +10,7 @@
 #include "runtime/core/errors.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/screen/text_output.h"
+#include "runtime/strings/random.h"
 #include "runtime/strings/string_storage.h"
 
 namespace rt {
@@ -19,6 +21,7 @@ constexpr uint8_t kBackspace = 8;
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kCursorLeft = 29;  // moves the text cursor back one cell when printed
 constexpr size_t kMaxLineLength = 40;  // far more than any number in range needs
+constexpr char kSeedPrompt[] = "Random-number seed (-32768 to 32767)? ";
 
 // Prints without a line end; the temporary made for it is released at once.
 void print_bytes(std::string_view text, bool line_end) {
@@ -90,6 +93,17 @@ std::optional<int16_t> read_seed_line(std::string_view prompt) {
       print_bytes(std::string_view(&line.back(), 1), false);
     }
   }
+}
+
+void randomize(double value, int32_t form) {
+  if (error_pending()) return;
+  if (form == 1 || form == 3) {
+    replace_random_seed(fold_seed_value(value), form == 3);
+    return;
+  }
+  const std::optional<int16_t> typed = read_seed_line(kSeedPrompt);
+  if (!typed) return;  // abandoned: an error or the program's end came first
+  replace_random_seed(static_cast<uint16_t>(*typed), false);
 }
 
 }  // namespace rt

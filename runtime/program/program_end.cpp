@@ -5,7 +5,8 @@
 #include "runtime/core/arithmetic_fault.h"
 #include "runtime/core/command_line.h"
 #include "runtime/core/control_words.h"
-#include "runtime/core/program.h"
+#include "runtime/core/exit_sequence.h"
+#include "runtime/program/program.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/display/refresh.h"
 #include "runtime/host/host.h"
@@ -84,7 +85,7 @@ void script_thread_entry() {
     g_script.precision_set = true;
     host::set_extended_precision();
   }
-  host::install_arithmetic_fault_handler(arithmetic_fault_handler);
+  host::install_arithmetic_fault_handler(report_arithmetic_fault);
   run_chaining_check();
   if (g_script.script != nullptr) g_script.script();
   end_program();

@@ -1,0 +1,172 @@
+// The window loop on X11. The toolkit reads its events with XNextEvent and XCheckIfEvent;
+// both are wrapped here, so every event of the window's connection passes the runtime
+// first, in arrival order, also those that arrive while the toolkit empties the queue.
+// An event the runtime takes becomes a message of a private type that the toolkit
+// ignores. Events are classified by table look-up alone, because Xlib allows no Xlib
+// call inside a predicate.
+#include "runtime/host/window_loop.h"
+
+#include <GL/freeglut.h>
+#include <GL/glx.h>
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <dlfcn.h>
+#include <poll.h>
+
+#include <array>
+#include <atomic>
+
+namespace host {
+
+namespace {
+
+constexpr int kIdleWaitMs = 1;
+constexpr int kKeycodes = 256;
+
+enum class KeyRole : unsigned char { Other, Pause, Break, ShiftTab };
+
+struct LoopState {
+  WindowEventSink sink;
+  // The toolkit's connection, null before the loop runs; other threads read it when
+  // they take events from connections of their own.
+  std::atomic<Display*> display{nullptr};
+  Atom wm_protocols = None;
+  Atom wm_delete_window = None;
+  Atom taken = None;  // the private type of an event the runtime has taken
+  std::array<KeyRole, kKeycodes> roles{};
+};
+LoopState g_loop;
+
+using NextEventFn = int (*)(Display*, XEvent*);
+using CheckIfEventFn = Bool (*)(Display*, XEvent*, Bool (*)(Display*, XEvent*, XPointer), XPointer);
+
+template <typename Fn>
+Fn real_function(const char* name) {
+  return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
+}
+
+// Pause and Break by the unshifted keysym of their keycode; Shift+Tab by the shifted one.
+void build_key_roles(Display* display) {
+  int min_code = 0, max_code = 0;
+  XDisplayKeycodes(display, &min_code, &max_code);
+  g_loop.roles.fill(KeyRole::Other);
+  for (int code = min_code; code <= max_code && code < kKeycodes; ++code) {
+    KeyCode key = static_cast<KeyCode>(code);
+    KeySym plain = XkbKeycodeToKeysym(display, key, 0, 0);
+    KeySym shifted = XkbKeycodeToKeysym(display, key, 0, 1);
+    if (plain == XK_Pause) g_loop.roles[code] = KeyRole::Pause;
+    else if (plain == XK_Break) g_loop.roles[code] = KeyRole::Break;
+    else if (shifted == XK_ISO_Left_Tab || plain == XK_ISO_Left_Tab) g_loop.roles[code] = KeyRole::ShiftTab;
+  }
+}
+
+bool is_close_request(const XEvent& ev) {
+  return ev.type == ClientMessage && ev.xclient.message_type == g_loop.wm_protocols &&
+         static_cast<Atom>(ev.xclient.data.l[0]) == g_loop.wm_delete_window;
+}
+
+KeyRole key_role(const XEvent& ev) {
+  if (ev.type != KeyPress && ev.type != KeyRelease) return KeyRole::Other;
+  KeyRole role = g_loop.roles[ev.xkey.keycode % kKeycodes];
+  if (role == KeyRole::ShiftTab && (ev.xkey.state & ShiftMask) == 0) return KeyRole::Other;
+  return role;
+}
+
+bool is_runtime_event(const XEvent& ev) {
+  return is_close_request(ev) || key_role(ev) != KeyRole::Other;
+}
+
+void deliver(const XEvent& ev) {
+  const WindowEventSink& sink = g_loop.sink;
+  if (is_close_request(ev)) {
+    if (sink.close_request) sink.close_request();
+    return;
+  }
+  bool pressed = ev.type == KeyPress;
+  bool ctrl = (ev.xkey.state & ControlMask) != 0;
+  bool alt = (ev.xkey.state & Mod1Mask) != 0;
+  KeyRole role = key_role(ev);
+  if (role == KeyRole::ShiftTab) {
+    if (sink.shift_tab) sink.shift_tab(pressed, ctrl, alt);
+  } else if (sink.pause_break) {
+    sink.pause_break(role == KeyRole::Break || ctrl, pressed);
+  }
+}
+
+// The toolkit sees a message of a type it does not know in place of the event.
+void hide_from_toolkit(XEvent& ev) {
+  Window window = ev.xany.window;
+  ev = XEvent{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.display = g_loop.display.load();
+  ev.xclient.window = window;
+  ev.xclient.message_type = g_loop.taken;
+  ev.xclient.format = 32;
+}
+
+void screen_event(XEvent& ev) {
+  if (ev.type == Expose && g_loop.sink.exposed) g_loop.sink.exposed();
+  if (ev.type == MappingNotify) build_key_roles(g_loop.display.load());
+  if (!is_runtime_event(ev)) return;
+  deliver(ev);
+  hide_from_toolkit(ev);
+}
+
+bool screens(Display* display) { return display != nullptr && display == g_loop.display.load(); }
+
+struct PredicateWrap {
+  Bool (*predicate)(Display*, XEvent*, XPointer);
+  XPointer arg;
+};
+
+// Runtime events never match a toolkit predicate, so they stay in the queue for
+// XNextEvent, in their place.
+Bool toolkit_predicate(Display* display, XEvent* ev, XPointer arg) {
+  auto* wrap = reinterpret_cast<PredicateWrap*>(arg);
+  if (is_runtime_event(*ev)) return False;
+  return wrap->predicate(display, ev, wrap->arg);
+}
+
+void wait_for_work(Display* display) {
+  if (XPending(display) > 0) return;
+  pollfd fd{ConnectionNumber(display), POLLIN, 0};
+  poll(&fd, 1, kIdleWaitMs);
+}
+
+}  // namespace
+
+void run_window_loop(const WindowEventSink& sink) {
+  g_loop.sink = sink;
+  Display* display = glXGetCurrentDisplay();
+  if (display != nullptr) {
+    g_loop.wm_protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    g_loop.wm_delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    g_loop.taken = XInternAtom(display, "_MARROWICK_TAKEN_EVENT", False);
+    build_key_roles(display);
+    g_loop.display.store(display);
+  }
+  for (;;) {
+    glutMainLoopEvent();
+    if (display != nullptr) wait_for_work(display);
+  }
+}
+
+}  // namespace host
+
+// The wrappers the toolkit's calls resolve to: the executable's definitions come before
+// the X library's in the dynamic linker's search order.
+extern "C" int XNextEvent(Display* display, XEvent* ev) {
+  static const auto real = host::real_function<host::NextEventFn>("XNextEvent");
+  int result = real(display, ev);
+  if (host::screens(display)) host::screen_event(*ev);
+  return result;
+}
+
+extern "C" Bool XCheckIfEvent(Display* display, XEvent* ev,
+                              Bool (*predicate)(Display*, XEvent*, XPointer), XPointer arg) {
+  static const auto real = host::real_function<host::CheckIfEventFn>("XCheckIfEvent");
+  if (!host::screens(display)) return real(display, ev, predicate, arg);
+  host::PredicateWrap wrap{predicate, arg};
+  return real(display, ev, host::toolkit_predicate, reinterpret_cast<XPointer>(&wrap));
+}
