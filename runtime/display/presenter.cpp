@@ -12,6 +12,10 @@ namespace rt {
 
 namespace {
 
+// Frames are stored blue, green, red, alpha. Windows' OpenGL 1.1 headers know this
+// format only by its extension name, so it is named here once for both platforms.
+constexpr GLenum kFramePixelFormat = 0x80E1;  // GL_BGRA
+
 struct PresenterState {
   int32_t window_width = 640;  // as last reported by the reshape callback
   int32_t window_height = 400;
@@ -40,7 +44,7 @@ void draw_frame(const FrameSlot& frame) {
   glRasterPos2i(0, 0);
   glPixelZoom(1.0f, -1.0f);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glDrawPixels(frame.width, frame.height, GL_BGRA, GL_UNSIGNED_BYTE, frame.pixels);
+  glDrawPixels(frame.width, frame.height, kFramePixelFormat, GL_UNSIGNED_BYTE, frame.pixels);
 }
 
 }  // namespace
