@@ -27,14 +27,15 @@ build-asan: deps
 
 # Cross-built with mingw-w64; FreeGLUT comes from Debian's source package (built once
 # into $(WINDOWS_BUILD)/deps). Its tests run under Wine with a prefix in the build tree.
-build-windows: windows-deps
-	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+WINDOWS_CONFIGURE = cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMW_BENCHMARKS=OFF >/dev/null
+
+build-windows: windows-deps
+	$(WINDOWS_CONFIGURE)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 windows: windows-deps
-	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMW_BENCHMARKS=OFF >/dev/null
+	$(WINDOWS_CONFIGURE)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target marrowick
 	tools/package_windows.sh $(WINDOWS_BUILD)/game/marrowick.exe $(DIST)
 
