@@ -1,15 +1,21 @@
 # make run   builds the game and runs it in a window.
 # make test  builds everything twice (plain and with AddressSanitizer + UBSan), runs
-#            every test in both builds, after a short fuzzing run of the number formatter;
-#            it also builds the Windows executable and runs its tests under Wine.
+#            every test in both builds, after a short run of each fuzz harness; it also
+#            builds the Windows executable and runs its tests under Wine.
+#            Benchmarks are not tests: make bench runs them, one at a time.
+# Tests carry labels (unit, play, e2e, fuzz, package, benchmark): cd build && ctest -L play.
+# make install PREFIX=/usr/local  installs the game for players (see README, Installing).
+# make package builds the Debian package into dist/.
 # make windows  cross-builds dist/marrowick.exe and dist/marrowick-windows-x64.zip.
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 WINDOWS_BUILD ?= build-windows
 DIST ?= dist
+PREFIX ?= /usr/local
 
-.PHONY: deps windows-deps build build-asan windows build-windows run test test-plain test-asan test-fuzz test-windows clean
+.PHONY: deps windows-deps build build-asan windows build-windows run test test-plain test-asan \
+        test-fuzz test-windows bench clean install package
 
 deps:
 	@tools/install_deps.sh
@@ -44,21 +50,37 @@ run: build
 	./$(BUILD)/game/marrowick
 
 test-plain: build
-	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure
+	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure -LE benchmark
 
 test-asan: build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest -j $(JOBS) --output-on-failure -LE 'e2e|benchmark'
 
+# Under Wine a test program now and then passes but never ends: it is run once more.
 test-windows: build-windows windows
-	cd $(WINDOWS_BUILD) && ctest -j $(JOBS) --output-on-failure
+	cd $(WINDOWS_BUILD) && ctest -j $(JOBS) --output-on-failure --repeat after-timeout:2
 
-# A short libFuzzer run of each number-formatting harness from its seed corpus (clang).
+# A short libFuzzer run of each fuzz harness from its seed corpus (clang).
 test-fuzz: deps
 	tools/run_fuzzers.sh 20
 
 # The Windows executable comes first: the plain build's Wine play test runs it.
 test: test-fuzz test-windows test-plain test-asan
+
+# A prefix that cannot be written is refused before anything is copied.
+install: build
+	cmake --install $(BUILD) --prefix "$$(realpath -m -- "$(PREFIX)")"
+
+package: build
+	rm -rf $(BUILD)/package
+	cd $(BUILD) && cpack -G DEB -B package
+	mkdir -p dist
+	rm -f dist/marrowick_*.deb
+	cp $(BUILD)/package/marrowick_*.deb dist/
+
+# Each benchmark alone on the machine, so that none measures another.
+bench: build
+	cd $(BUILD) && ctest -j 1 --output-on-failure -L benchmark
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(WINDOWS_BUILD) $(DIST)

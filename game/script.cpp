@@ -131,7 +131,7 @@ void describe_location() {
   /*  75 */ if (when(g.location == 7)) gosub(kFirstStreetReturnPoint + 6, street_7);  after_statement(75);
   /*  76 */ if (when(g.location == 8)) gosub(kFirstStreetReturnPoint + 7, street_8);  after_statement(76);
   /*  77 */ if (when(g.location == 9)) gosub(kFirstStreetReturnPoint + 8, street_9);  after_statement(77);
-  /*  79 */ return_from_subroutine(79);
+  /*  79 */ return_from_subroutine(79, command_step);
 }
 
 void command_step() {
@@ -249,60 +249,60 @@ void command_step() {
   /* 169 */   cls(); after_statement(169); death_ending();
             } else {                                                        after_statement(168); }
 moved:
-  /* 176 */ return_from_subroutine(176);
+  /* 176 */ return_from_subroutine(176, street_1);
 }
 
 void street_1() {
   /* 179 */ print_line(literal(t::kStreet1a));                              after_statement(179);
   /* 180 */ print_line(literal(t::kStreet1b));                              after_statement(180);
-  /* 181 */ return_from_subroutine(181);
+  /* 181 */ return_from_subroutine(181, street_2);
 }
 
 void street_2() {
   /* 184 */ print_line(literal(t::kStreet2));                               after_statement(184);
-  /* 185 */ return_from_subroutine(185);
+  /* 185 */ return_from_subroutine(185, street_3);
 }
 
 void street_3() {
   /* 188 */ print_line(literal(t::kStreet3a));                              after_statement(188);
   /* 189 */ print_line(literal(t::kStreet3b));                              after_statement(189);
-  /* 190 */ return_from_subroutine(190);
+  /* 190 */ return_from_subroutine(190, street_4);
 }
 
 void street_4() {
   /* 193 */ print_line(literal(t::kStreet4a));                              after_statement(193);
   /* 194 */ print_line(literal(t::kStreet4b));                              after_statement(194);
-  /* 195 */ return_from_subroutine(195);
+  /* 195 */ return_from_subroutine(195, street_5);
 }
 
 void street_5() {
   /* 198 */ print_line(literal(t::kStreet5a));                              after_statement(198);
   /* 199 */ print_line(literal(t::kStreet5b));                              after_statement(199);
   /* 200 */ print_line(literal(t::kStreet5c));                              after_statement(200);
-  /* 201 */ return_from_subroutine(201);
+  /* 201 */ return_from_subroutine(201, street_6);
 }
 
 void street_6() {
   /* 204 */ print_line(literal(t::kStreet6a));                              after_statement(204);
   /* 205 */ print_line(literal(t::kStreet6b));                              after_statement(205);
-  /* 206 */ return_from_subroutine(206);
+  /* 206 */ return_from_subroutine(206, street_7);
 }
 
 void street_7() {
   /* 209 */ print_line(literal(t::kStreet7a));                              after_statement(209);
   /* 210 */ print_line(literal(t::kStreet7b));                              after_statement(210);
-  /* 211 */ return_from_subroutine(211);
+  /* 211 */ return_from_subroutine(211, street_8);
 }
 
 void street_8() {
   /* 214 */ print_line(literal(t::kStreet8a));                              after_statement(214);
   /* 215 */ print_line(literal(t::kStreet8b));                              after_statement(215);
-  /* 216 */ return_from_subroutine(216);
+  /* 216 */ return_from_subroutine(216, street_9);
 }
 
 void street_9() {
   /* 219 */ print_line(literal(t::kStreet9));                               after_statement(219);
-  /* 220 */ return_from_subroutine(220);
+  /* 220 */ return_from_subroutine(220, win_ending);
 }
 
 }  // namespace

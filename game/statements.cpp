@@ -1,5 +1,7 @@
 #include "game/statements.h"
 
+#include <atomic>
+
 #include "runtime/core/checkpoint.h"
 #include "runtime/core/control_words.h"
 #include "runtime/core/return_stack.h"
@@ -14,12 +16,17 @@ namespace {
 
 // Temporaries enrolled at or above this mark belong to the statement being run.
 int32_t g_statement_mark = 1;
+// Set by a test before the script thread starts, read by the script thread.
+std::atomic<StatementObserver> g_observer{nullptr};
 
 }  // namespace
 
 void begin_statements() { g_statement_mark = rt::temporary_mark(); }
 
+void set_statement_observer(StatementObserver observer) { g_observer.store(observer); }
+
 void after_statement(uint32_t line) {
+  if (StatementObserver observer = g_observer.load()) observer(line);
   rt::release_temporaries(g_statement_mark, nullptr);
   if (rt::event_pending.load()) rt::statement_checkpoint(line);
 }
@@ -72,9 +79,11 @@ void gosub(int32_t return_point, void (*subroutine)()) {
   subroutine();
 }
 
-void return_from_subroutine(uint32_t line) {
-  rt::pop_return_point(kLargestReturnPoint);
+void return_from_subroutine(uint32_t line, void (*next)()) {
+  // Return points are 1 or more: 0 means the return found none and raised error 3.
+  const bool returned = rt::pop_return_point(kLargestReturnPoint) != 0;
   after_statement(line);
+  if (!returned) next();
 }
 
 }  // namespace game

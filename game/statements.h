@@ -65,6 +65,14 @@ bool no_key_waiting();
 // GOSUB: pushes the return point and runs the subroutine, which ends with
 // return_from_subroutine.
 void gosub(int32_t return_point, void (*subroutine)());
-void return_from_subroutine(uint32_t line);
+// RETURN at `line`: pops the return point and goes back to the caller. A return that
+// finds no return point raises error 3; answered Yes, the script goes on with the
+// statement after the return, which is where `next` (the code that follows in the script)
+// begins.
+void return_from_subroutine(uint32_t line, void (*next)());
+
+// Tests follow the script: the observer sees the line of every after-statement step.
+using StatementObserver = void (*)(uint32_t line);
+void set_statement_observer(StatementObserver observer);
 
 }  // namespace game

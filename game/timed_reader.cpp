@@ -98,11 +98,13 @@ StringValue* timed_reader() {
   /* 261 */   if (when(r.key == kBackspace)) {                             after_statement(261);
   /* 262 */     assign(r.typed, rt::string_left(r.typed, r.typed->length - 1));
                                                                            after_statement(262);
-  /* 263 */   } else if (when(is_typed_character(r.key))) {                after_statement(263);
-  /* 264 */     assign(r.typed, rt::string_upper(rt::string_concat(
-                    r.typed, rt::string_from_code(static_cast<int32_t>(r.key)))));
+              } else {                                                     after_statement(261);
+  /* 263 */     if (when(is_typed_character(r.key))) {                     after_statement(263);
+  /* 264 */       assign(r.typed, rt::string_upper(rt::string_concat(
+                      r.typed, rt::string_from_code(static_cast<int32_t>(r.key)))));
                                                                            after_statement(264);
-              } else {                                                     after_statement(263); }
+                } else {                                                   after_statement(263); }
+              }
   /* 267 */   assign(r.remaining, seconds_left(g.deadline, rt::read_timer(0.001, true)));
                                                                            after_statement(267);
   /* 268 */   assign(r.clock_minutes, std::trunc(r.remaining / 60));       after_statement(268);

@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config freeglut3-dev libgl1-mesa-dev libgl1-mesa-dri
           libx11-dev libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
-          xvfb xdotool x11-apps x11-utils imagemagick)
+          xvfb xdotool x11-apps x11-utils imagemagick
+          desktop-file-utils appstream lintian dpkg-dev man-db)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

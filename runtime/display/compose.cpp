@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "runtime/core/control_words.h"
+#include "runtime/display/indexed_pixels.h"
 #include "runtime/display/refresh.h"
 #include "runtime/host/host.h"
 #include "runtime/screen/fonts.h"
@@ -342,8 +343,7 @@ void compose_indexed_page(Image& page, int32_t width, int32_t height) {
 
   uint32_t* pixels = take_slot(width, height);
   if (pixels == nullptr) return drop_frame();
-  const uint8_t* source = c.indexed_pixels.bytes;
-  for (size_t i = 0; i < n; ++i) pixels[i] = c.indexed_palette[source[i]];
+  expand_indexed_pixels(c.indexed_pixels.bytes, n, c.indexed_palette, colors, pixels);
   publish_frame();
 }
 

@@ -10,6 +10,12 @@
 //  - the key-hit queue holds atomic codes; its read index is advanced by compare-exchange
 //    both by read_key_hit and by an append that finds the queue full, so a code is
 //    either taken by the reader or dropped as the oldest, never both.
+//
+// Waiting: a script that waits for a key calls the reads in a loop. Once a run of empty
+// reads has come back to back, a read first sleeps on key_events (raised by every press
+// and release) for at most 1 ms instead of yielding: a yield with nothing else to run
+// returns at once and would keep a core busy. A key ends the sleep at once, and a loop
+// that does work between its reads never builds a run, so it never sleeps.
 #include "runtime/display/keyboard.h"
 
 #include <GL/freeglut.h>
@@ -32,6 +38,9 @@ namespace rt {
 namespace {
 
 constexpr uint32_t kKeyHitQueueSize = 8192;
+constexpr int32_t kSpinningReads = 16;               // empty reads before reads sleep
+constexpr int64_t kBackToBackMicroseconds = 20;      // a longer gap is work between reads
+constexpr int64_t kKeyReadSleepLimitMs = 1;
 
 struct KeyboardState {
   std::mutex guard;
@@ -41,9 +50,24 @@ struct KeyboardState {
   std::array<std::atomic<int32_t>, kKeyHitQueueSize> hits{};
   std::atomic<uint32_t> hit_read{0};
   std::atomic<uint32_t> hit_write{0};
+  host::WakeCounter key_events;  // raised after every press and release
 };
 
 KeyboardState g_keyboard;
+std::atomic<uint64_t> g_empty_key_reads{0};
+
+// How the script thread's reads pace themselves; script thread only, except the
+// counters, which tests read from their own thread.
+struct ReadPacing {
+  int32_t empty_run = 0;
+  int64_t last_read_end_us = 0;
+  uint64_t events_seen = 0;  // key_events as seen before the last empty read
+  int64_t sleep_limit_ms = kKeyReadSleepLimitMs;
+  std::atomic<uint64_t> sleeps{0};
+  std::atomic<uint64_t> sleeps_woken{0};
+};
+
+ReadPacing g_pacing;
 
 // Modifiers the toolkit reported for the key callback running on this thread.
 thread_local uint32_t t_callback_modifiers = 0;
@@ -280,6 +304,35 @@ void with_callback_modifiers(Body body) {
   t_callback_modifiers = 0;
 }
 
+// ---- pacing of the script thread's reads --------------------------------------------
+
+// Before a read: yield (read_key) or nothing (read_key_hit) as usual, but sleep on the
+// keyboard when this read continues a run of back-to-back empty reads.
+void pace_read(bool yields) {
+  ReadPacing& p = g_pacing;
+  if (host::monotonic_microseconds() - p.last_read_end_us > kBackToBackMicroseconds)
+    p.empty_run = 0;
+  if (p.empty_run >= kSpinningReads) {
+    p.sleeps.fetch_add(1, std::memory_order_relaxed);
+    if (g_keyboard.key_events.wait_past(p.events_seen, p.sleep_limit_ms))
+      p.sleeps_woken.fetch_add(1, std::memory_order_relaxed);
+  } else if (yields) {
+    host::yield_processor();
+  }
+}
+
+// After a read; `seen` is key_events as read before the read looked for a key.
+void note_read(bool empty, uint64_t seen) {
+  ReadPacing& p = g_pacing;
+  if (empty) {
+    ++p.empty_run;
+    p.events_seen = seen;
+  } else {
+    p.empty_run = 0;
+  }
+  p.last_read_end_us = host::monotonic_microseconds();
+}
+
 }  // namespace
 
 // ---- entry points ------------------------------------------------------------------
@@ -292,12 +345,16 @@ void key_pressed(int32_t code) {
     press(code);
   }
   key_press_signal.store(1);
+  g_keyboard.key_events.raise();
 }
 
 void key_released(int32_t code) {
   if (code < 0) return;
-  std::lock_guard<std::mutex> lock(g_keyboard.guard);
-  release(code);
+  {
+    std::lock_guard<std::mutex> lock(g_keyboard.guard);
+    release(code);
+  }
+  g_keyboard.key_events.raise();
 }
 
 int32_t key_is_down(int32_t code) {
@@ -415,13 +472,22 @@ void initialise_keyboard() {
 
 StringValue* read_key() {
   if (error_pending()) return string_new(0, true);
-  host::yield_processor();
+  pace_read(true);
+  const uint64_t seen = g_keyboard.key_events.value();
   StringValue* result = string_new(2, true);
-  if (result == nullptr || error_pending()) return result;
+  if (result == nullptr) return result;
+  // An error raised meanwhile on another thread: no key is taken, and the temporary must
+  // not show the two bytes it was made with.
+  if (error_pending()) {
+    result->length = 0;
+    return result;
+  }
   const uint8_t head = low_memory_byte(kKeyboardRingHead).load(std::memory_order_relaxed);
   const uint8_t tail = low_memory_byte(kKeyboardRingTail).load(std::memory_order_acquire);
   if (head == tail || !valid_ring_offset(head) || !valid_ring_offset(tail)) {
     result->length = 0;
+    g_empty_key_reads.fetch_add(1, std::memory_order_release);
+    note_read(true, seen);
     return result;
   }
   const uint8_t character = low_memory_read_u8(kBiosDataArea + head);
@@ -431,21 +497,36 @@ StringValue* read_key() {
   // A character alone, a lone zero byte, or a zero byte followed by the scan code.
   result->length = (character != 0 || scan == 0) ? 1 : 2;
   low_memory_byte(kKeyboardRingHead).store(next_ring_offset(head), std::memory_order_release);
+  note_read(false, seen);
   return result;
 }
 
+uint64_t empty_key_reads() { return g_empty_key_reads.load(std::memory_order_acquire); }
+
 int32_t read_key_hit() {
   if (error_pending()) return 0;
+  pace_read(false);
+  const uint64_t seen = g_keyboard.key_events.value();
   uint32_t read = g_keyboard.hit_read.load(std::memory_order_acquire);
   for (;;) {
-    if (read == g_keyboard.hit_write.load(std::memory_order_acquire)) return 0;
+    if (read == g_keyboard.hit_write.load(std::memory_order_acquire)) {
+      note_read(true, seen);
+      return 0;
+    }
     const int32_t code = g_keyboard.hits[read].load(std::memory_order_relaxed);
     // Fails only when a full queue dropped this code meanwhile; then take the next one.
     if (g_keyboard.hit_read.compare_exchange_weak(read, (read + 1) % kKeyHitQueueSize,
                                                   std::memory_order_acq_rel)) {
+      note_read(false, seen);
       return code;
     }
   }
+}
+
+uint64_t key_read_sleeps() { return g_pacing.sleeps.load(std::memory_order_relaxed); }
+uint64_t key_read_sleeps_woken() { return g_pacing.sleeps_woken.load(std::memory_order_relaxed); }
+void set_key_read_sleep_limit(int64_t milliseconds) {
+  g_pacing.sleep_limit_ms = milliseconds > 0 ? milliseconds : kKeyReadSleepLimitMs;
 }
 
 }  // namespace rt

@@ -22,18 +22,46 @@ struct PresenterState {
   // A reshape forces the next two callbacks to draw: the GL drawable may still have its
   // old size at the first one, which would leave the picture off by the difference.
   int32_t redraws_due = 0;
+  GLuint texture = 0;  // holds the frame being drawn
+  int32_t texture_width = 0;
+  int32_t texture_height = 0;
 };
 
 PresenterState g_presenter;
 
-void draw_frame(const FrameSlot& frame) {
-  glDisable(GL_TEXTURE_2D);
+// The frame goes into one texture kept for the window's life and is drawn as a quad
+// that covers the window pixel for pixel. A pixel zoom that flips the rows would send
+// every frame through the software renderer's slow general path.
+void upload_frame(const FrameSlot& frame) {
+  PresenterState& p = g_presenter;
+  if (p.texture == 0) glGenTextures(1, &p.texture);
+  glBindTexture(GL_TEXTURE_2D, p.texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  if (frame.width != p.texture_width || frame.height != p.texture_height) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, frame.width, frame.height, 0, kFramePixelFormat,
+                 GL_UNSIGNED_BYTE, frame.pixels);
+    p.texture_width = frame.width;
+    p.texture_height = frame.height;
+  } else {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, frame.width, frame.height, kFramePixelFormat,
+                    GL_UNSIGNED_BYTE, frame.pixels);
+  }
+}
+
+void draw_frame(const FrameSlot& frame, bool forced) {
   glDisable(GL_ALPHA_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_COLOR_MATERIAL);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_LIGHTING);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // A new frame at the window's size covers every pixel, so only a forced redraw (after
+  // a reshape or an exposure, when the drawable may still be settling) clears first.
+  if (forced) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glMatrixMode(GL_MODELVIEW);
@@ -41,10 +69,21 @@ void draw_frame(const FrameSlot& frame) {
   glViewport(0, 0, g_presenter.window_width, g_presenter.window_height);
   // y grows downward, so the frame's first row is the window's top row.
   glOrtho(0, g_presenter.window_width, g_presenter.window_height, 0, -1, 1);
-  glRasterPos2i(0, 0);
-  glPixelZoom(1.0f, -1.0f);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glDrawPixels(frame.width, frame.height, kFramePixelFormat, GL_UNSIGNED_BYTE, frame.pixels);
+  upload_frame(frame);
+  glEnable(GL_TEXTURE_2D);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  const GLfloat w = static_cast<GLfloat>(frame.width), h = static_cast<GLfloat>(frame.height);
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 0);
+  glVertex2f(0, 0);
+  glTexCoord2f(1, 0);
+  glVertex2f(w, 0);
+  glTexCoord2f(1, 1);
+  glVertex2f(w, h);
+  glTexCoord2f(0, 1);
+  glVertex2f(0, h);
+  glEnd();
+  glDisable(GL_TEXTURE_2D);
 }
 
 }  // namespace
@@ -53,15 +92,16 @@ void present_latest_frame() {
   if (oldest_frame() == 0) return;  // nothing composed yet
   mark_superseded_frames();
   FrameSlot& frame = frame_slot(latest_frame());
-  if (frame.drawn.load(std::memory_order_relaxed) != 0 && g_presenter.redraws_due == 0) return;
-  if (g_presenter.redraws_due > 0) --g_presenter.redraws_due;
+  const bool forced = g_presenter.redraws_due > 0;
+  if (frame.drawn.load(std::memory_order_relaxed) != 0 && !forced) return;
+  if (forced) --g_presenter.redraws_due;
   if (frame.width != g_presenter.window_width || frame.height != g_presenter.window_height) {
     glutReshapeWindow(frame.width, frame.height);
     glutPostRedisplay();
     return;
   }
   frame.drawn.store(1, std::memory_order_relaxed);
-  draw_frame(frame);
+  draw_frame(frame, forced);
   mark_superseded_frames();
   // While paused the window keeps the picture it shows.
   if (paused.load() == 0) glutSwapBuffers();

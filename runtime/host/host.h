@@ -2,8 +2,11 @@
 // so that tests can replace the clock, the message box and the process exit.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 
 namespace host {
@@ -47,12 +50,33 @@ void start_thread(void (*body)());  // detached, default stack
 void sleep_milliseconds(int64_t ms);  // 0 yields the processor
 void yield_processor();
 
+// A count that any thread raises and one thread may sleep on. A raise wakes the sleeper
+// at once, so a sleep on it costs no processor time and adds no delay to the event.
+class WakeCounter {
+ public:
+  uint64_t value() const { return count_.load(std::memory_order_acquire); }
+  void raise();
+  // Returns once the count differs from `seen` (true) or `limit_ms` have passed (false).
+  // Taking `seen` before checking for work means a raise made in between is never slept
+  // through.
+  bool wait_past(uint64_t seen, int64_t limit_ms);
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable raised_;
+  std::atomic<uint64_t> count_{0};
+};
+
 // ---- clocks ------------------------------------------------------------------------
 // Milliseconds of wall-clock time since the process started (monotonic).
 int64_t process_milliseconds();
 // Tests run a fake clock: while a hook is set, process_milliseconds() returns its value.
 using ClockHook = std::function<int64_t()>;
 void set_clock_hook(ClockHook hook);
+
+// Microseconds of a monotonic clock that the clock hook does not replace: for telling
+// how closely one call follows another.
+int64_t monotonic_microseconds();
 
 // Calendar time in whole seconds; -1 when unavailable.
 int64_t calendar_seconds();
@@ -65,6 +89,14 @@ struct LocalTime {
 bool local_time_of_day(int64_t calendar_second, LocalTime& out);
 using CalendarHook = std::function<int64_t()>;  // replaces calendar_seconds() in tests
 void set_calendar_hook(CalendarHook hook);
+
+// Calendar time in milliseconds; -1 when unavailable. Under a calendar hook it is the
+// hook's second (times 1000), under a millisecond hook that hook's value.
+int64_t calendar_milliseconds();
+// Milliseconds since local midnight of a calendar millisecond; false when it cannot be had.
+bool local_milliseconds_of_day(int64_t calendar_ms, int64_t& out);
+using CalendarMillisecondsHook = std::function<int64_t()>;
+void set_calendar_milliseconds_hook(CalendarMillisecondsHook hook);
 
 // ---- floating point and signals ----------------------------------------------------
 // x87 precision control to the 64-bit mantissa.

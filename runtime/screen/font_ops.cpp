@@ -65,19 +65,23 @@ bool parse_font_options(const StringValue* options, uint32_t* flags) {
   }
 }
 
-bool read_whole_file(const StringValue* file_name, std::vector<uint8_t>* bytes) {
-  if (file_name == nullptr || file_name->length <= 0) return false;
+// How much of a font file is read: its header. With no rasteriser nothing more of the
+// file is ever used, so a huge file or a device that never ends (/dev/zero) costs one
+// small read; a rasteriser would read the rest itself.
+constexpr size_t kFontHeaderBytes = 4096;
+
+// The first bytes of the file; false when it cannot be opened or read.
+bool read_font_header(const StringValue* file_name, std::vector<uint8_t>* bytes) {
+  if (file_name == nullptr || file_name->data == nullptr || file_name->length <= 0) return false;
   std::string path(reinterpret_cast<const char*>(file_name->data),
                    static_cast<size_t>(file_name->length));
+  if (path.find('\0') != std::string::npos) return false;  // no such name on any file system
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return false;
-  uint8_t buffer[4096];
-  size_t got;
-  bool ok = true;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-    bytes->insert(bytes->end(), buffer, buffer + got);
-  }
-  if (std::ferror(file)) ok = false;
+  bytes->resize(kFontHeaderBytes);
+  size_t got = std::fread(bytes->data(), 1, bytes->size(), file);
+  bytes->resize(got);
+  bool ok = !std::ferror(file);
   std::fclose(file);
   return ok;
 }
@@ -170,7 +174,7 @@ int32_t load_font(const StringValue* file_name, int32_t size, const StringValue*
     return 0;
   }
   std::vector<uint8_t> bytes;
-  if (!read_whole_file(file_name, &bytes)) return -1;
+  if (!read_font_header(file_name, &bytes)) return -1;
   int32_t handle = find_free_font_handle();
   if (rasterise_font(bytes, size, flags) == 0) return -1;
   return handle;

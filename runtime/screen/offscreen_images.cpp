@@ -12,7 +12,6 @@ namespace rt {
 
 namespace {
 
-constexpr int32_t kMaxDimension = 65535;  // width and height are 16-bit fields
 constexpr uint32_t kRgbMask = 0x00FFFFFFu;
 
 enum : int32_t { kClearingForm = 1, kColourGiven = 2, kImageGiven = 4 };
@@ -58,12 +57,16 @@ void deselect(int32_t slot) {
 
 int32_t new_image(int32_t width, int32_t height, int32_t mode, int32_t mode_given) {
   if (error_pending()) return 0;
-  if (width < 1 || height < 1 || width > kMaxDimension || height > kMaxDimension ||
-      (mode_given && !is_image_mode(mode)) || (!mode_given && destination() == nullptr)) {
+  if ((mode_given && !is_image_mode(mode)) || (!mode_given && destination() == nullptr)) {
     raise_error(kErrIllegalFunctionCall);
     return 0;
   }
-  int32_t slot = create_image(width, height, mode_given ? mode : destination()->mode);
+  int32_t image_mode = mode_given ? mode : destination()->mode;
+  if (!image_size_fits(width, height, image_mode)) {
+    raise_error(kErrIllegalFunctionCall);
+    return 0;
+  }
+  int32_t slot = create_image(width, height, image_mode);
   if (slot == 0) return -1;
   if (!mode_given) inherit_from_destination(slot);
   return -slot;

@@ -35,6 +35,12 @@ constexpr ErrorCode kErrOutOfMemory = 7;
 constexpr int64_t kCriticalImageTable = 502;
 constexpr int64_t kCriticalFreeList = 503;
 constexpr int32_t kMaxDimension = 65535;  // width and height are 16-bit fields
+// A text image's rows and columns become cursor and window rows, which are 16-bit signed.
+constexpr int32_t kMaxTextCells = 32767;
+// Storage of one image: ample for any screen (a 640 x 480 page is 300 KiB) and for a
+// 4096 x 4096 image of 32-bit pixels, while a careless size is refused before the runtime
+// tries to allocate, clear or copy gigabytes.
+constexpr uint64_t kMaxImageBytes = uint64_t{64} << 20;
 
 enum : int32_t { kModeGiven = 1, kActiveGiven = 4, kVisualGiven = 8 };
 
@@ -61,8 +67,15 @@ struct ScreenState {
   int32_t pending_font = -1;
   int32_t printer_width = 80;
   bool blend_tables_built = false;
+  StorageAllocator allocate_storage = nullptr;  // null: zeroed storage from the heap
 };
 ScreenState g;
+
+// Zeroed storage for pixels and palettes.
+void* zeroed_storage(std::size_t bytes) {
+  if (g.allocate_storage != nullptr) return g.allocate_storage(bytes);
+  return std::calloc(bytes, 1);
+}
 
 Image* record_at(int32_t slot) {
   return g.blocks[slot / kRecordsPerBlock].load(std::memory_order_acquire) +
@@ -233,6 +246,13 @@ void select_all(int32_t slot) {
   select_source(slot);
 }
 
+// A selection must never name a released slot: the slot may come back as another image.
+void deselect_released(int32_t slot) {
+  if (g.destination_slot == slot) select_destination(0);
+  if (g.source_slot == slot) select_source(0);
+  if (g.display_slot.load() == slot) select_display_page(0);
+}
+
 // Falls back to page 0 for any selection that pointed at a page about to go.
 void release_pages_above_zero() {
   int32_t page_zero = page_slot(0);
@@ -255,6 +275,8 @@ void release_screen_pages() {
     if (g.page_zero_adopted) {
       record_at(page_zero)->flags &= ~static_cast<uint32_t>(IS_PAGE);
     } else {
+      // Until a new page 0 is installed nothing is selected; a failed rebuild leaves it so.
+      deselect_released(page_zero);
       free_image_storage_and_slot(page_zero);
     }
   }
@@ -309,7 +331,7 @@ TextLayout choose_text_layout(ScreenSize old) {
 // script, memory reads and the composer all see one copy.
 bool build_text_pages(ScreenSize old) {
   TextLayout layout = choose_text_layout(old);
-  int32_t page_bytes = layout.columns * layout.rows * 2;
+  int64_t page_bytes = int64_t{layout.columns} * layout.rows * 2;
   if (layout.columns == 40 && layout.rows == 25) {
     layout.font = kFont16Wide;
     page_bytes = 2048;
@@ -317,18 +339,22 @@ bool build_text_pages(ScreenSize old) {
     layout.font = kFont16;
     page_bytes = 4096;
   }
-  int32_t in_video_memory = static_cast<int32_t>(kTextVideoMemorySize) / page_bytes;
+  int64_t in_video_memory = int64_t{kTextVideoMemorySize} / page_bytes;
   if (in_video_memory > kTextPageCount) in_video_memory = kTextPageCount;
   if (!grow_page_table(kTextPageCount)) return false;
   for (int32_t i = 0; i < kTextPageCount; ++i) {
     int32_t slot;
     if (i < in_video_memory) {
-      uint8_t* storage = low_memory_at(kTextVideoMemory + i * page_bytes);
+      uint8_t* storage = low_memory_at(kTextVideoMemory + static_cast<uint32_t>(i * page_bytes));
       slot = init_image(storage, layout.columns, layout.rows, 0);
     } else {
       slot = create_image(layout.columns, layout.rows, 0);
     }
-    if (slot == 0) return false;
+    if (slot == 0) {
+      // No half-built screen stays behind: the pages made so far go too.
+      release_screen_pages();
+      return false;
+    }
     Image* page = record_at(slot);
     apply_font(layout.font, page);
     page->flags |= IS_PAGE;
@@ -391,8 +417,9 @@ void rebuild_screen(int32_t mode) {
 
 // Colours to the mode defaults and the text window to the full height less the last row.
 void reset_destination_window() {
-  reset_page_colors();
   Image* d = g.destination;
+  if (d == nullptr) return;
+  reset_page_colors();
   d->text_top = 1;
   int32_t bottom = image_text_rows(d);
   if (d->cursor_y > bottom) d->cursor_y = 1;
@@ -466,7 +493,16 @@ bool is_valid_handle(int32_t handle) {
 }
 
 int32_t resolve_image_ref(int32_t ref, bool given, int32_t default_slot) {
-  if (!given) return default_slot;
+  if (!given) {
+    // After a rebuild that ran out of storage nothing is selected: there is no image to
+    // default to until a screen mode is set again.
+    Image* image = image_record(default_slot);
+    if (image == nullptr || !image->valid) {
+      raise_error(kErrIllegalFunctionCall);
+      return 0;
+    }
+    return default_slot;
+  }
   if (ref < 0) {
     if (!is_valid_handle(ref)) {
       raise_error(kErrInvalidHandle);
@@ -544,8 +580,16 @@ void ensure_page(int32_t page) {
 
 // ---- images ----------------------------------------------------------------------
 
+bool image_size_fits(int64_t width, int64_t height, int32_t mode) {
+  int64_t limit = mode == 0 ? kMaxTextCells : kMaxDimension;
+  if (width < 1 || height < 1 || width > limit || height > limit) return false;
+  uint64_t bytes_per_pixel = mode == 0 ? 2 : (mode == 32 ? 4 : 1);
+  return static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * bytes_per_pixel <=
+         kMaxImageBytes;
+}
+
 int32_t init_image(uint8_t* storage, int32_t width, int32_t height, int32_t mode) {
-  if (width < 1 || height < 1 || width > kMaxDimension || height > kMaxDimension) return 0;
+  if (!image_size_fits(width, height, mode)) return 0;
   Image probe{};
   if (!apply_mode_defaults(&probe, mode)) return 0;
   int32_t slot = allocate_image_slot();
@@ -561,7 +605,7 @@ int32_t init_image(uint8_t* storage, int32_t width, int32_t height, int32_t mode
   apply_mode_defaults(image, mode);
   image->draw_color = image->foreground;
   if (mode != 32) {
-    image->palette = static_cast<uint32_t*>(std::calloc(256, sizeof(uint32_t)));
+    image->palette = static_cast<uint32_t*>(zeroed_storage(kPaletteBytes));
     if (image->palette == nullptr) {
       release_image_slot(slot);
       return 0;
@@ -585,7 +629,7 @@ int32_t create_image(int32_t width, int32_t height, int32_t mode) {
     ensure_blend_tables();
     g.blend_tables_built = true;
   }
-  image->pixels = static_cast<uint8_t*>(std::calloc(bytes, 1));
+  image->pixels = static_cast<uint8_t*>(zeroed_storage(bytes));
   if (image->pixels == nullptr) {
     free_owned_storage(image);
     release_image_slot(slot);
@@ -630,6 +674,8 @@ int32_t image_text_columns(const Image* image) {
 int32_t image_text_rows(const Image* image) {
   return rows_for_font(image, static_cast<int32_t>(image->font));
 }
+
+void set_storage_allocator(StorageAllocator allocator) { g.allocate_storage = allocator; }
 
 // ---- display pause ---------------------------------------------------------------
 
@@ -823,13 +869,13 @@ void resize_offscreen_destination(int32_t columns, int32_t rows, int32_t flags) 
   if (font_width == 0) font_width = 1;
   int64_t width = (flags & kColumnsGiven) ? int64_t{columns} * font_width : d->width;
   int64_t height = (flags & kRowsGiven) ? int64_t{rows} * font_height : d->height;
-  if (width < 1 || height < 1 || width > kMaxDimension || height > kMaxDimension) {
+  if (!image_size_fits(width, height, d->mode)) {
     raise_error(kErrIllegalFunctionCall);
     return;
   }
   if (width == d->width && height == d->height) return;
   std::size_t bytes = static_cast<std::size_t>(width) * height * d->bytes_per_pixel;
-  auto* pixels = static_cast<uint8_t*>(std::calloc(bytes, 1));
+  auto* pixels = static_cast<uint8_t*>(zeroed_storage(bytes));
   if (pixels == nullptr) {
     raise_error(kErrOutOfMemory);
     return;
@@ -866,6 +912,11 @@ void resize_text_destination(int32_t columns, int32_t rows, int32_t flags) {
   if (!(flags & kRowsGiven)) rows = d->height;
   int32_t font = text_font_for(columns, rows);
   if (static_cast<uint32_t>(font) == d->font && columns == d->width && rows == d->height) return;
+  // Refused before the old screen is released, so a refusal changes nothing.
+  if (!image_size_fits(columns, rows, 0)) {
+    raise_error(kErrIllegalFunctionCall);
+    return;
+  }
   request_text_mode(columns, rows, font);
 }
 

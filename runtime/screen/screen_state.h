@@ -1,6 +1,7 @@
 // The image table, the page table and the current selections.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "runtime/screen/image.h"
@@ -24,8 +25,9 @@ void free_image_storage_and_slot(int32_t slot);
 // Whether a negative reference names a live image (no error raised).
 bool is_valid_handle(int32_t handle);
 
-// Resolves an image reference: not given -> default_slot; negative -> handle (error 258
-// when invalid, result 0); zero or positive -> page number (created on demand).
+// Resolves an image reference: not given -> default_slot (error 5 and result 0 when no
+// image is selected there); negative -> handle (error 258 when invalid, result 0); zero or
+// positive -> page number (created on demand).
 int32_t resolve_image_ref(int32_t ref, bool given, int32_t default_slot);
 
 // Current selections: slots, and their records (null when there is none).
@@ -46,6 +48,16 @@ void ensure_page(int32_t page);
 int32_t page_table_length();
 int32_t active_page_number();
 bool page_zero_adopted();
+
+// Whether an image of this size can be held: width and height 1 to 65535 (a text image's
+// columns and rows up to 32767, as they become cursor rows and columns) and its storage
+// within the limit for one image. Callers refuse anything else with error 5.
+bool image_size_fits(int64_t width, int64_t height, int32_t mode);
+
+// Pixels and palettes of images come from this allocator (zeroed storage, null when there
+// is none). Tests replace it to make storage run out; null restores the heap's.
+using StorageAllocator = void* (*)(std::size_t bytes);
+void set_storage_allocator(StorageAllocator allocator);
 
 int32_t init_image(uint8_t* storage, int32_t width, int32_t height, int32_t mode);
 int32_t create_image(int32_t width, int32_t height, int32_t mode);

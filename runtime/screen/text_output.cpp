@@ -189,13 +189,16 @@ void print_character(PrintRun& run, uint8_t c) {
 }
 
 // Spaces up to the next column of the form 8k + 1. The tab stops early once the line is
-// full and its end is owed: the cursor then stays in the last column for good.
+// full and its end is owed: the cursor then stays in the last column for good. A line
+// narrower than a tab stop has no such column after its first, so there the tab ends
+// where it wrapped, in column 1 of the next line, instead of wrapping for ever.
 void print_tab(PrintRun& run) {
   Image& image = run.image;
   for (;;) {
     bool again = (image.cursor_x & (kTabStop - 1)) != 0;
     print_character(run, kSpace);
     if (!again || image.cursor_held) return;
+    if (run.ended_on_new_line && run.columns < kTabStop) return;
   }
 }
 
@@ -567,7 +570,9 @@ void set_text_window(int32_t top, int32_t bottom, int32_t given) {
   int32_t last_row = rows(*image);
   if (!given) {
     top = 1;
-    bottom = last_row;
+    // An image shorter than one glyph has no whole row; like a fresh image it keeps a
+    // window of one row, so the cursor never goes above row 1.
+    bottom = std::max(last_row, 1);
   } else if (!(1 <= top && top <= bottom && bottom <= last_row)) {
     raise_error(kErrIllegalFunctionCall);
     return;

@@ -54,20 +54,13 @@ double round_to_whole(double value) {
 int64_t elapsed_milliseconds() { return host::process_milliseconds(); }
 
 void initialise_time_of_day() {
-  int64_t second = host::calendar_seconds();
-  if (second >= 0) {
-    // Start the time base on a second boundary so read_timer agrees with the wall clock
-    // to the millisecond. A 1 ms sleep keeps the boundary within the clock's resolution
-    // without spinning a core for up to a second.
-    int64_t first = second;
-    while ((second = host::calendar_seconds()) == first) host::sleep_milliseconds(1);
-  }
+  // The local time of day to the millisecond and the millisecond clock, read together,
+  // fix the time base at once: no waiting for the calendar to step to a new second.
+  const int64_t calendar_ms = host::calendar_milliseconds();
   clock_base_ms.store(static_cast<uint32_t>(elapsed_milliseconds()));
-  host::LocalTime local;
-  uint32_t offset = 0;
-  if (host::local_time_of_day(second, local))
-    offset = static_cast<uint32_t>((local.hour * 3600 + local.minute * 60 + local.second) * 1000);
-  day_offset_ms.store(offset);
+  int64_t of_day = 0;
+  if (!host::local_milliseconds_of_day(calendar_ms, of_day)) of_day = 0;
+  day_offset_ms.store(static_cast<uint32_t>(of_day));
 }
 
 uint32_t milliseconds_since_midnight() {

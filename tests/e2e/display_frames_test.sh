@@ -34,7 +34,20 @@ wait_size() {
 same_pixels() {
   convert "$1" -depth 8 rgb:"$1.rgb"
   convert "$2" -depth 8 rgb:"$2.rgb"
-  cmp -s "$1.rgb" "$2.rgb" || fail "$1 differs from $2 ($(compare -metric AE "$1" "$2" null: 2>&1) pixels)"
+  cmp -s "$1.rgb" "$2.rgb"
+}
+
+# shows_frame <window id> <capture.png> <frame.ppm>: a capture now equals the frame.
+shows_frame() {
+  capture "$1" "$2"
+  same_pixels "$2" "$3"
+}
+
+# expect_frame <window id> <capture.png> <frame.ppm>: the window comes to show the frame
+# pixel for pixel (it draws after its resize, in its own time).
+expect_frame() {
+  until_true 20 shows_frame "$@" ||
+    fail "$2 differs from $3 ($(compare -metric AE "$2" "$3" null: 2>&1) pixels)"
 }
 
 xdotool mousemove 1270 1010 || true  # keep the pointer off the window
@@ -43,24 +56,18 @@ win=$(wait_window Untitled)
 
 wait_file "$E2E_OUT/text.ppm"
 wait_size "$win" 640 400
-sleep 0.3  # a display callback after the resize draws the frame
-capture "$win" "$E2E_OUT/text.png"
-same_pixels "$E2E_OUT/text.png" "$E2E_OUT/text.ppm"
+expect_frame "$win" "$E2E_OUT/text.png" "$E2E_OUT/text.ppm"
 
-# A size chosen by the user does not stick.
+# A size chosen by the user does not stick. xdotool has ended, so the X server has
+# resized the window; the program then puts its own size back.
 xdotool windowsize "$win" 900 700
-sleep 0.3
 wait_size "$win" 640 400
-sleep 0.3
-capture "$win" "$E2E_OUT/text_again.png"
-same_pixels "$E2E_OUT/text_again.png" "$E2E_OUT/text.ppm"
+expect_frame "$win" "$E2E_OUT/text_again.png" "$E2E_OUT/text.ppm"
 touch "$E2E_OUT/text.done"
 
 wait_file "$E2E_OUT/mode12.ppm"
 wait_size "$win" 640 480
-sleep 0.3
-capture "$win" "$E2E_OUT/mode12.png"
-same_pixels "$E2E_OUT/mode12.png" "$E2E_OUT/mode12.ppm"
+expect_frame "$win" "$E2E_OUT/mode12.png" "$E2E_OUT/mode12.ppm"
 touch "$E2E_OUT/mode12.done"
 
 send_close "$win"

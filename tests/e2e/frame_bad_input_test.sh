@@ -4,14 +4,19 @@
 # real hand-over. None of them crashes or shows anything; every run ends with 0.
 source "$(dirname "$0")/lib.sh"
 start_xvfb
-exe_dir=$(dirname "$(readlink -f "$FRAME_PROBE")")
+# The hand-over files lie beside the executable, so the probe runs from a copy in this
+# test's own folder: nothing is written into the build tree.
+exe_dir="$E2E_OUT/bin"
+mkdir -p "$exe_dir"
+cp "$FRAME_PROBE" "$exe_dir/frame_probe"
+probe="$exe_dir/frame_probe"
 tag='(unique-tag:=/@*$+-)'
 
 run_and_close() {
-  start_game "$FRAME_PROBE" "$@"
+  start_game "$probe" "$@"
   local win
   win=$(wait_window Untitled)
-  for i in $(seq 1 100); do grep -q "command line" "$E2E_OUT/game.stderr" && break; sleep 0.05; done
+  until_true 20 grep -q "command line" "$E2E_OUT/game.stderr" || fail "the probe did not report its command line"
   send_close "$win"
   expect_exit_code 0 15
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The run-time error dialog in the real runtime: Yes goes on with the next statement;
-# No ends the process with 0 without the end-of-program prompt; a memory-block error
-# has an OK-only box and ends the process with 0.
+# No ends the process with 0 without the end-of-program prompt; the game window closed
+# while the dialog is open ends the process once the dialog is answered; a memory-block
+# error has an OK-only box and ends the process with 0.
 source "$(dirname "$0")/lib.sh"
 start_xvfb
 
@@ -11,7 +12,7 @@ win=$(wait_window Untitled)
 dialog=$(wait_window "Unhandled Error #9")
 capture "$dialog" "$E2E_OUT/dialog.png"
 type_keys "$dialog" y
-for i in $(seq 1 100); do grep -q "reached end" "$E2E_OUT/game.stderr" && break; sleep 0.05; done
+until_true 20 grep -q "reached end" "$E2E_OUT/game.stderr" || fail "the script did not go on after Yes"
 expect_stderr_has "statement 6 ran"
 expect_stderr_has "reached end"
 sleep 0.3
@@ -29,6 +30,19 @@ xdotool mousemove --window "$dialog" $((WIDTH / 2 + 46)) $((HEIGHT - 29)) click 
 expect_exit_code 0 15
 expect_stderr_has "statement 4 ran"
 expect_stderr_lacks "statement 6 ran"
+expect_stderr_lacks "reached end"
+
+# The game window closed while the dialog is open: the script, blocked in the dialog,
+# stops at the next statement once it is answered, without the end-of-program prompt.
+start_game "$FRAME_PROBE" error
+win=$(wait_window Untitled)
+dialog=$(wait_window "Unhandled Error #9")
+send_close "$win"
+until_true 20 grep -q "exit in progress" "$E2E_OUT/game.stderr" || fail "the close request was not taken"
+window_exists "$dialog" || fail "the close request took the dialog away"
+type_keys "$dialog" y
+expect_exit_code 0 15
+expect_stderr_has "statement 6 ran"
 expect_stderr_lacks "reached end"
 
 # A memory-block error: OK only (Enter), then the process ends with 0.

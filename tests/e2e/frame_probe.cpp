@@ -43,11 +43,19 @@ void error_script(int64_t code) {
   rt::end_program();
 }
 
+// Reports when the exit sequence has begun, so that a test can tell that a close request
+// has been taken while the script is blocked.
+void report_exit_start() {
+  while (rt::exit_in_progress.load() == 0) host::sleep_milliseconds(5);
+  say("exit in progress");
+}
+
 // A statement stuck in a call that does not poll delays the exit; the window stays.
 void slow_script() {
   for (uint32_t line = 1;; ++line) {
     host::sleep_milliseconds(3000);
-    say("slow statement done");
+    say(rt::exit_in_progress.load() != 0 ? "slow statement done, exit in progress"
+                                          : "slow statement done");
     after_statement(line);
   }
 }
@@ -55,7 +63,10 @@ void slow_script() {
 void probe_script() {
   std::string mode = first_argument();
   say(("mode " + mode).c_str());
-  if (mode == "error") error_script(9);
+  if (mode == "error") {
+    host::start_thread(report_exit_start);
+    error_script(9);
+  }
   if (mode == "critical") error_script(301);
   if (mode == "slow") slow_script();
   if (mode == "cwd") {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real game played through its window with xdotool: a win, a death, a quit, a close
-# request in the middle of typing, and stray keys of every kind. Every run ends with exit
+# request at the end prompt and in the middle of typing, and stray keys of every kind. Every run ends with exit
 # code 0; at each ending the screenshot is read back as text and colour.
 source "$(dirname "$0")/lib.sh"
 start_xvfb
@@ -97,6 +97,13 @@ expect_row quit 30 $GREY "Press any key to continue"
 xdotool key space
 expect_exit_code 0 15
 
+# ---- the window closed at the end prompt: no key is needed ------------------------------
+new_game
+say "end"
+wait_screen "$WIN" end_prompt "Press any key to continue"
+send_close "$WIN"
+expect_exit_code 0 15
+
 # ---- the window closed in the middle of typing -----------------------------------------
 new_game
 xdotool type --delay 60 "nor"
@@ -107,7 +114,8 @@ expect_exit_code 0 15
 # ---- the window closed on the introduction and on the help screen --------------------------
 start_game "$MARROWICK"
 WIN=$(wait_window Untitled)
-sleep 0.5
+xdotool windowmove "$WIN" 0 0
+wait_screen "$WIN" intro_close "ruined streets of the small farming town"
 send_close "$WIN"
 expect_exit_code 0 15
 

@@ -2,11 +2,12 @@
 # screenshots, the close request and the exit code. Source this file from a test script.
 #
 # Programs come from the environment (set by the test registration): MARROWICK,
-# SEND_CLOSE, HOST_PROBE, FRAME_PROBE. Artefacts go to $E2E_OUT (a fresh folder).
+# SEND_CLOSE, HOST_PROBE, FRAME_PROBE. Artefacts go to $E2E_OUT, a fresh folder of this
+# test's own (never one named by the environment, which tests running side by side would
+# share), removed when the test ends unless E2E_KEEP=1 asks to keep it.
 set -euo pipefail
 
-E2E_OUT=${E2E_OUT:-$(mktemp -d "${TMPDIR:-/tmp}/marrowick-e2e.XXXXXX")}
-mkdir -p "$E2E_OUT"
+E2E_OUT=$(mktemp -d "${TMPDIR:-/tmp}/marrowick-e2e.XXXXXX")
 XVFB_PID=""
 GAME_PID=""
 GAME_EXIT=""
@@ -22,7 +23,15 @@ fail() {
 
 cleanup() {
   if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then kill "$GAME_PID" 2>/dev/null || true; fi
-  if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
+  if [ -n "$XVFB_PID" ]; then
+    kill "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
+  fi
+  if [ "${E2E_KEEP:-0}" = 1 ]; then
+    echo "artefacts kept in $E2E_OUT" >&2
+  else
+    rm -rf "$E2E_OUT"
+  fi
 }
 trap cleanup EXIT
 
@@ -73,11 +82,22 @@ wait_window() {
 window_exists() { xwininfo -id "$1" >/dev/null 2>&1; }
 
 # capture <window id> <file.png>: moves the window into view (without a window manager
-# it sits at -1,-1) and saves it at 8 bits per channel.
+# it sits at -1,-1) and saves it at 8 bits per channel. What it shows may still be on its
+# way: a test that needs a particular picture captures again until it has it.
 capture() {
   xdotool windowmove "$1" 0 0
-  sleep 0.2
   import -window "$1" -depth 8 "png:$2" 2>>"$E2E_OUT/capture.log" || fail "cannot capture $1"
+}
+
+# until_true <seconds> <command...>: runs the command until it succeeds, up to the bound.
+until_true() {
+  local limit=$1 i
+  shift
+  for i in $(seq 1 $((limit * 10))); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
 }
 
 # send_close <window id>: the close button's request, as a window manager sends it.

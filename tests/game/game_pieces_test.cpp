@@ -80,25 +80,60 @@ TEST_F(GamePiecesTest, SecondsLeftFollowTheTimerAcrossMidnight) {
     EXPECT_EQ(game::seconds_left(c.deadline, c.now), c.left) << c.deadline << " " << c.now;
 }
 
+// What ran after a return, in order: the code after the return, or the caller.
+std::vector<std::string> trail;
+void code_after_the_return() { trail.push_back("after"); }
+
 TEST_F(GamePiecesTest, AReturnWithoutACallIsReportedWithItsLine) {
+  trail.clear();
   ASSERT_EQ(rt::return_stack_top(), 0);
-  game::return_from_subroutine(79);
+  game::return_from_subroutine(79, code_after_the_return);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], "Unhandled Error #3|Line:79\nRETURN without GOSUB\nContinue?");
-  // Answered Yes: the script goes on with the next statement, nothing pending.
+  // Answered Yes: the script goes on with the statement after the return, nothing pending.
   EXPECT_FALSE(rt::error_pending());
+  EXPECT_EQ(trail, std::vector<std::string>{"after"});
 }
 
 void called_routine() {
   EXPECT_EQ(rt::return_stack_top(), 1);
-  game::return_from_subroutine(181);
+  game::return_from_subroutine(181, code_after_the_return);
+  trail.push_back("returned from the routine");
 }
 
 TEST_F(GamePiecesTest, ACallReturnsToItsCaller) {
+  trail.clear();
   game::gosub(game::kFirstStreetReturnPoint, called_routine);
+  trail.push_back("caller");
   EXPECT_EQ(rt::return_stack_top(), 0);
   EXPECT_FALSE(rt::error_pending());
   EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(trail, (std::vector<std::string>{"returned from the routine", "caller"}));
+}
+
+// Routines that follow each other in the script: a return that fails in the first goes on
+// into the second, whose return goes back to the first one's caller.
+void second_routine() {
+  trail.push_back("second");
+  game::return_from_subroutine(190, code_after_the_return);
+}
+void first_routine() {
+  trail.push_back("first");
+  game::return_from_subroutine(185, second_routine);
+}
+
+TEST_F(GamePiecesTest, AFailedReturnGoesOnWithTheCodeAfterIt) {
+  trail.clear();
+  // The call pushed its return point; a stray number above every return point lies on it.
+  rt::push_return_point(game::kDescribeReturnPoint);
+  rt::push_return_point(game::kLargestReturnPoint + 1);
+  first_routine();
+  trail.push_back("caller");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "Unhandled Error #3|Line:185\nRETURN without GOSUB\nContinue?");
+  EXPECT_EQ(trail, (std::vector<std::string>{"first", "second", "caller"}));
+  EXPECT_EQ(rt::return_stack_top(), 0);
+  EXPECT_FALSE(rt::error_pending());
 }
 
 TEST_F(GamePiecesTest, TheReaderEnteredWithAnErrorReturnsAnEmptyTextAtOnce) {

@@ -2,13 +2,20 @@
 // text from the frames the window would draw. Each test runs in a process of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
+#include <mutex>
+#include <ostream>
 #include <set>
 #include <string>
-#include <thread>
+#include <vector>
 
+#include "game/statements.h"
+#include "runtime/core/control_words.h"
 #include "runtime/core/errors.h"
 #include "tests/game/game_driver.h"
+#include "tests/support/eventually.h"
 
 namespace mw_test {
 namespace {
@@ -54,23 +61,36 @@ void expect_compass(const Screen& s, int location) {
   EXPECT_EQ(s.row(16), has('S') ? spaces(38) + "S" : "") << "location " << location;
 }
 
-// Gives the script time to act on a key when the screen does not change (the test then
-// checks that it did not). Generous: test processes run two at a time, also under the
-// sanitizer, and a loaded machine can hold the script back.
-void settle() { std::this_thread::sleep_for(std::chrono::seconds(1)); }
+// The milliseconds a clock text shows, or -1 when it shows none.
+int64_t shown_ms(const std::string& clock) {
+  long long minutes = 0, seconds = 0, thousandths = 0;
+  if (std::sscanf(clock.c_str(), "%lld:%lld.%lld", &minutes, &seconds, &thousandths) != 3) return -1;
+  return (minutes * 60 + seconds) * 1000 + thousandths;
+}
 
-// A key for a screen that throws away the keys typed before it waits: given once the
-// screen has had time to start waiting.
-void key_on_screen(int32_t code) {
-  settle();
+// Empty key reads that show the script waiting for a key, counted from after its screen
+// showed: a drain's last read and the wait's first, or the wait's first alone.
+constexpr uint64_t kReadsOfADrainAndAWait = 2;
+constexpr uint64_t kReadsOfAWait = 1;
+
+// A key for a screen that waits for one: given only once the script is seen waiting, as
+// a key typed earlier may be drained.
+void key_when_waiting(int32_t code, uint64_t reads = kReadsOfADrainAndAWait) {
+  ASSERT_TRUE(wait_for_empty_key_reads(empty_key_reads(), reads))
+      << "the script never waited for a key\n" << current_screen().text();
   tap_key(code);
 }
 
 bool ends_game_prompt(const Screen& s) { return s.row(kBottomRow) == kEndPrompt; }
 
-// The end prompt drains the keys typed before it shows, so the key comes once it is seen.
+// The end prompt drains the keys typed before it and waits for one. The wait itself is
+// seen, with no stop requested, before the key that ends the process.
 void expect_exit_after_key() {
-  ASSERT_TRUE(wait_for_text(kEndPrompt)) << current_screen().text();
+  ASSERT_TRUE(wait_for_screen(ends_game_prompt)) << current_screen().text();
+  ASSERT_TRUE(wait_for_empty_key_reads(empty_key_reads(), kReadsOfADrainAndAWait))
+      << "the end prompt did not wait for a key";
+  EXPECT_EQ(rt::stop_requested.load(), 0);
+  EXPECT_FALSE(process_ended());
   tap_key('k');
   ASSERT_TRUE(wait_for_exit()) << current_screen().text();
   EXPECT_EQ(exit_code(), 0);
@@ -109,21 +129,19 @@ TEST(PlayTest, ShortestPathToTheMonsterAndTheWin) {
 
   game.type_line("use crowbar");
   ASSERT_TRUE(wait_for_text(t::kOnWhat));
-  key_on_screen(' ');
+  key_when_waiting(' ');
   auto win = wait_for_text(t::kWin3);
   ASSERT_TRUE(win);
   EXPECT_EQ(win->row(1), t::kWin1);
   EXPECT_EQ(win->row(2), t::kWin2);
   EXPECT_EQ(win->row(3), t::kWin3);
   EXPECT_EQ(win->ink_of_row(1), kGreenInk);
-  // The win ending waits for a key of its own before the end-of-program prompt.
-  settle();
-  EXPECT_FALSE(ends_game_prompt(current_screen()));
-  tap_key(' ');
+  // The win ending waits for a key of its own, without a drain (the "On what?" screen
+  // took its key), before the end-of-program prompt, which waits for another.
+  key_when_waiting(' ', kReadsOfAWait);
   auto end = wait_for_screen(ends_game_prompt);
   ASSERT_TRUE(end) << current_screen().text();
   EXPECT_EQ(end->row(1), t::kWin1);
-  EXPECT_FALSE(process_ended());
   expect_exit_after_key();
 }
 
@@ -208,8 +226,10 @@ TEST(PlayTest, HelpNeedsTwoKeys) {
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(help->row(int(i) + 1), expected[i]);
     // The first key only ends the sleep. The keys still in the keyboard ring (the letters
     // of the command itself) and that key are thrown away, so a second key is needed.
-    key_on_screen('a');
-    settle();
+    ASSERT_TRUE(wait_until_sleeping_until_key()) << word;
+    const uint64_t asleep = empty_key_reads();
+    tap_key('a');
+    ASSERT_TRUE(wait_for_empty_key_reads(asleep, kReadsOfADrainAndAWait)) << word;
     EXPECT_TRUE(current_screen().contains("PRESS ANY KEY...")) << word;
     tap_key('x');
     Screen back = game.next_prompt();
@@ -218,40 +238,41 @@ TEST(PlayTest, HelpNeedsTwoKeys) {
   }
 }
 
-TEST(PlayTest, InventoryAndExamineScreensTakeOneKey) {
+// Every screen that one key leaves, away from the monster: the inventory under each of
+// its words, the crowbar, and the crowbar used on nothing. Each comes back to the turn.
+TEST(PlayTest, OneKeyScreensShowTheirTextAndGoBackToTheTurn) {
+  struct OneKeyScreen {
+    const char* command;
+    std::vector<std::string> rows;
+  };
+  const std::vector<std::string> inventory = {"INVENTORY...", "", "A rusted old crowbar.", "",
+                                              "PRESS ANY KEY..."};
+  const OneKeyScreen screens[] = {
+      {"INVENTORY", inventory},
+      {"INV", inventory},
+      {"ITEMS", inventory},
+      {"I", inventory},
+      {"inv", inventory},
+      {"examine crowbar", {t::kCrowbar1, t::kCrowbar2}},
+      {"USE CROWBAR", {"On what?"}},
+  };
   GameDriver game;
   game.leave_introduction();
-  for (const char* word : {"INVENTORY", "INV", "ITEMS", "I", "inv"}) {
-    game.type_line(word);
-    // Frames are composed while the script prints: the screen is read once its last
-    // line shows, not from a frame caught half way.
-    auto inv = wait_for_screen([](const Screen& s) {
-      return s.contains("INVENTORY...") && s.contains("PRESS ANY KEY...");
+  for (const OneKeyScreen& screen : screens) {
+    game.type_line(screen.command);
+    // Frames are composed while the script prints: the screen is read once its first and
+    // last lines show, not from a frame caught half way.
+    auto shown = wait_for_screen([&](const Screen& s) {
+      return s.row(1) == screen.rows.front() &&
+             s.row(static_cast<int32_t>(screen.rows.size())) == screen.rows.back();
     });
-    ASSERT_TRUE(inv) << word;
-    EXPECT_EQ(inv->row(1), "INVENTORY...");
-    EXPECT_EQ(inv->row(2), "");
-    EXPECT_EQ(inv->row(3), "A rusted old crowbar.");
-    EXPECT_EQ(inv->row(4), "");
-    EXPECT_EQ(inv->row(5), "PRESS ANY KEY...");
-    key_on_screen(' ');
-    EXPECT_EQ(location_on(game.next_prompt()), 1) << word;
+    ASSERT_TRUE(shown) << screen.command << "\n" << current_screen().text();
+    for (size_t i = 0; i < screen.rows.size(); ++i)
+      EXPECT_EQ(shown->row(static_cast<int32_t>(i) + 1), screen.rows[i]) << screen.command;
+    EXPECT_EQ(shown->row(static_cast<int32_t>(screen.rows.size()) + 1), "") << screen.command;
+    key_when_waiting(' ');
+    EXPECT_EQ(location_on(game.next_prompt()), 1) << screen.command;
   }
-  game.type_line("examine crowbar");
-  auto crowbar = wait_for_text(t::kCrowbar2);
-  ASSERT_TRUE(crowbar);
-  EXPECT_EQ(crowbar->row(1), t::kCrowbar1);
-  EXPECT_EQ(crowbar->row(2), t::kCrowbar2);
-  key_on_screen(' ');
-  EXPECT_EQ(location_on(game.next_prompt()), 1);
-
-  // Away from the monster the crowbar is used on nothing, and the turn comes back.
-  game.type_line("USE CROWBAR");
-  auto on_what = wait_for_text(t::kOnWhat);
-  ASSERT_TRUE(on_what);
-  EXPECT_EQ(on_what->row(1), "On what?");
-  key_on_screen(' ');
-  EXPECT_EQ(location_on(game.next_prompt()), 1);
 }
 
 TEST(PlayTest, TheMonsterCanBeExaminedOnlyWhereItStands) {
@@ -264,7 +285,7 @@ TEST(PlayTest, TheMonsterCanBeExaminedOnlyWhereItStands) {
   EXPECT_EQ(monster->row(1), t::kMonster1);
   EXPECT_EQ(monster->row(2), t::kMonster2);
   EXPECT_EQ(monster->row(3), t::kMonster3);
-  key_on_screen(' ');
+  key_when_waiting(' ');
   EXPECT_EQ(location_on(game.next_prompt()), 8);
   // Beyond the monster, at the dead end, there is nothing to examine.
   ASSERT_EQ(location_on(game.command("n")), 9);
@@ -282,15 +303,26 @@ TEST_P(QuitTest, EndsOverTheTurnScreen) {
   ASSERT_TRUE(end) << current_screen().text();
   EXPECT_EQ(end->row(20), t::kStreet2);  // the turn stays on screen
   EXPECT_EQ(end->row(6), spaces(28) + "Marrowick");
-  EXPECT_FALSE(process_ended());
   expect_exit_after_key();
 }
 INSTANTIATE_TEST_SUITE_P(EveryWord, QuitTest,
                          ::testing::Values("END", "QUIT", "EXIT", "Q", "quit"));
 
-TEST(PlayTest, DeathIsFollowedAtOnceByTheEndPrompt) {
+// "RUN HOME" works at every location, the first street, a side branch, the monster's
+// street and the dead end beyond it.
+struct Walk {
+  const char* name;
+  std::vector<const char*> moves;
+  int location;
+};
+void PrintTo(const Walk& walk, std::ostream* out) { *out << walk.name; }
+class RunHomeTest : public ::testing::TestWithParam<Walk> {};
+
+TEST_P(RunHomeTest, DeathIsFollowedAtOnceByTheEndPrompt) {
   GameDriver game;
-  game.leave_introduction();
+  Screen s = game.leave_introduction();
+  for (const char* move : GetParam().moves) s = game.command(move);
+  ASSERT_EQ(location_on(s), GetParam().location) << s.text();
   game.type_line("run home");
   // The keys typed for the command are still in the keyboard ring: no key is needed.
   auto end = wait_for_screen(ends_game_prompt);
@@ -301,9 +333,14 @@ TEST(PlayTest, DeathIsFollowedAtOnceByTheEndPrompt) {
   EXPECT_EQ(end->row(4), t::kDeath4);
   EXPECT_EQ(end->row(5), "");
   EXPECT_EQ(end->ink_of_row(1), kGreenInk);
-  EXPECT_FALSE(process_ended());
   expect_exit_after_key();
 }
+INSTANTIATE_TEST_SUITE_P(
+    FromAnywhere, RunHomeTest,
+    ::testing::Values(Walk{"Start", {}, 1}, Walk{"SideBranch", {"s", "e"}, 3},
+                      Walk{"AtTheMonster", {"s", "s", "w", "s", "e", "e"}, 8},
+                      Walk{"DeadEnd", {"s", "s", "w", "s", "e", "e", "n"}, 9}),
+    [](const ::testing::TestParamInfo<Walk>& info) { return std::string(info.param.name); });
 
 TEST(PlayTest, TimeOutArrivesWithinOnePassEvenWhileTyping) {
   GameDriver game;
@@ -329,8 +366,10 @@ TEST(PlayTest, TimeSpentOnTheHelpScreenCounts) {
   game.type_line("help");
   ASSERT_TRUE(wait_for_text("PRESS ANY KEY..."));
   advance_clock_ms(game.remaining_ms() + 1);
-  key_on_screen(' ');
-  settle();
+  ASSERT_TRUE(wait_until_sleeping_until_key());
+  const uint64_t asleep = empty_key_reads();
+  tap_key(' ');
+  ASSERT_TRUE(wait_for_empty_key_reads(asleep, kReadsOfADrainAndAWait));
   tap_key(' ');
   // The next reader's first pass finds no time left; the clock does not move again.
   auto out = wait_for_text(t::kTimeOut2);
@@ -341,9 +380,9 @@ TEST(PlayTest, TimeSpentOnTheHelpScreenCounts) {
 TEST(PlayTest, TheCountdownStartsWhenTheIntroductionIsLeft) {
   GameDriver game;
   Screen s = game.leave_introduction(5 * 60 * 1000);
-  // The driver has matched the clock against the time since the key: check the figure.
-  EXPECT_GE(game.remaining_ms(), kCountdownMs - 5 * kPassMs);
-  EXPECT_EQ(clock_on(s), clock_text(game.remaining_ms()));
+  // Five minutes on the introduction cost nothing: the first turn shows nearly ten.
+  EXPECT_GT(shown_ms(clock_on(s)), kCountdownMs - 5 * kPassMs) << clock_on(s);
+  EXPECT_LE(shown_ms(clock_on(s)), kCountdownMs) << clock_on(s);
   EXPECT_EQ(clock_on(game.pass_with_remaining(599'500)), "   9:59.500");
 }
 
@@ -377,7 +416,7 @@ TEST(PlayTest, AKeyTypedDuringStartUpSkipsTheIntroduction) {
   game.countdown_from(fake_now_ms());
   Screen s = game.await_prompt(1);
   EXPECT_EQ(location_on(s), 1);
-  EXPECT_GE(game.remaining_ms(), kCountdownMs - 5 * kPassMs);
+  EXPECT_GT(shown_ms(clock_on(s)), kCountdownMs - 5 * kPassMs) << clock_on(s);
 }
 
 TEST(PlayTest, TypingIsUpperCasedEditedAndFiltered) {
@@ -434,10 +473,9 @@ TEST(PlayTest, AVeryLongLineWrapsAndIsAnIgnoredCommand) {
 TEST(PlayTest, AnErrorDuringTheIntroductionIsReportedWithItsLine) {
   GameDriver game;
   ASSERT_TRUE(wait_for_text(t::kIntro4));
-  // Nothing on screen tells that the script has reached its key wait after the last line;
-  // an error raised before it would leave the wait to a key. A loaded machine (two test
-  // processes under the sanitizer) can hold the script back for a while, so allow ample.
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  // Nothing on screen tells that the script has reached its key wait after the last line
+  // (an error raised before it would leave the wait to a key); its reads tell.
+  ASSERT_TRUE(wait_for_empty_key_reads(empty_key_reads(), kReadsOfAWait));
   rt::raise_error(rt::kErrIllegalFunctionCall);
   auto s = wait_for_screen([](const Screen& s) { return location_on(s) == 1; });
   ASSERT_TRUE(s) << current_screen().text();
@@ -455,6 +493,118 @@ TEST(PlayTest, AnErrorAnsweredNoEndsWithoutTheEndPrompt) {
   ASSERT_TRUE(wait_for_exit());
   EXPECT_EQ(exit_code(), 0);
   EXPECT_FALSE(ends_game_prompt(current_screen()));
+}
+
+// The pass that finds no time left is never shown, however late it comes: every frame
+// up to the time-out ending shows time left.
+class TimeOutClockTest : public ::testing::TestWithParam<int64_t> {};
+
+TEST_P(TimeOutClockTest, NoClockAtOrBelowZeroIsShownBeforeTheEnding) {
+  GameDriver game;
+  game.leave_introduction();
+  EXPECT_EQ(clock_on(game.pass_with_remaining(kPassMs)), clock_text(kPassMs));
+  const uint64_t from = frame_sequence() + 1;
+  advance_clock_ms(game.remaining_ms() - GetParam());
+  std::vector<std::string> clocks;
+  auto out = wait_for_screen(
+      [&clocks](const Screen& s) {
+        if (s.contains(t::kTimeOut1)) return true;
+        clocks.push_back(clock_on(s));
+        return false;
+      },
+      std::chrono::seconds(20), from);
+  for (const std::string& clock : clocks) {
+    if (!clock.empty()) {
+      EXPECT_GT(shown_ms(clock), 0) << "shown: \"" << clock << "\"";
+    }
+  }
+  ASSERT_TRUE(out) << current_screen().text();
+  expect_exit_after_key();
+}
+INSTANTIATE_TEST_SUITE_P(LeftAtTheLastPass, TimeOutClockTest,
+                         ::testing::Values(int64_t{0}, int64_t{-1}, int64_t{-2000}),
+                         [](const ::testing::TestParamInfo<int64_t>& info) {
+                           return info.param == 0 ? std::string("Zero")
+                                                  : "Minus" + std::to_string(-info.param) + "ms";
+                         });
+
+TEST(PlayTest, ClosingTheWindowAtTheEndPromptEndsWithoutAKey) {
+  GameDriver game;
+  game.leave_introduction();
+  game.type_line("quit");
+  ASSERT_TRUE(wait_for_screen(ends_game_prompt)) << current_screen().text();
+  ASSERT_TRUE(wait_for_empty_key_reads(empty_key_reads(), kReadsOfADrainAndAWait));
+  close_window();
+  ASSERT_TRUE(wait_for_exit()) << current_screen().text();
+  EXPECT_EQ(exit_code(), 0);
+  EXPECT_EQ(rt::stop_requested.load(), 0);  // no key ended the wait
+}
+
+// The close request is taken while the script is blocked in the error dialog; the process
+// ends once the dialog is answered, without the end prompt's key.
+TEST(PlayTest, ClosingTheWindowWhileTheErrorDialogIsOpenEndsOnceItIsAnswered) {
+  GameDriver game;
+  ASSERT_TRUE(wait_for_text(t::kIntro4));
+  ASSERT_TRUE(wait_for_empty_key_reads(empty_key_reads(), kReadsOfAWait));
+  hold_message_boxes();
+  rt::raise_error(rt::kErrIllegalFunctionCall);
+  ASSERT_TRUE(wait_for_message_boxes(1));
+  close_window();
+  // Everything but the script has stopped: the exit sequence waits for the dialog.
+  ASSERT_TRUE(eventually([] {
+    return rt::exit_in_progress.load() != 0 && (rt::parked_threads.load() & 2u) != 0;
+  }));
+  EXPECT_FALSE(wait_for_exit(std::chrono::milliseconds(300)));
+  release_message_boxes();  // answered Yes
+  ASSERT_TRUE(wait_for_exit()) << current_screen().text();
+  EXPECT_EQ(exit_code(), 0);
+  EXPECT_EQ(rt::stop_requested.load(), 0);
+  EXPECT_EQ(message_boxes().size(), 1u);
+}
+
+// The lines of the after-statement steps the script ran, in order.
+std::mutex g_lines_mutex;
+std::vector<uint32_t> g_lines;
+void record_line(uint32_t line) {
+  std::lock_guard<std::mutex> lock(g_lines_mutex);
+  g_lines.push_back(line);
+}
+
+// The reader's passes, each from its rate limit (255) to the next one.
+std::vector<std::vector<uint32_t>> reader_passes() {
+  std::lock_guard<std::mutex> lock(g_lines_mutex);
+  std::vector<std::vector<uint32_t>> passes;
+  for (uint32_t line : g_lines) {
+    if (line == 255) passes.emplace_back();
+    if (!passes.empty()) passes.back().push_back(line);
+  }
+  return passes;
+}
+
+// The key test of each pass is an IF with an ELSE IF: line 261 ends with its own step
+// whatever the key, like every other IF; 262 runs for Backspace, 263 for any other key,
+// and 264 for a typed character.
+TEST(PlayTest, EveryReaderPassEndsTheKeyTestOfLine261) {
+  game::set_statement_observer(record_line);
+  GameDriver game;
+  game.leave_introduction();
+  Screen s = game.type_line("a\bbc");
+  EXPECT_EQ(s.row(22), "> BC");  // below the two lines of the first street
+  int backspaces = 0, other_keys = 0, typed = 0, key_tests = 0;
+  for (const std::vector<uint32_t>& pass : reader_passes()) {
+    auto count = [&](uint32_t line) { return std::count(pass.begin(), pass.end(), line); };
+    if (count(259) == 0) continue;  // the pass that was still running when read
+    ASSERT_EQ(count(261), 1) << "a pass of " << pass.size() << " steps";
+    key_tests += 1;
+    backspaces += static_cast<int>(count(262));
+    other_keys += static_cast<int>(count(263));
+    typed += static_cast<int>(count(264));
+    EXPECT_EQ(count(262) + count(263), 1);
+  }
+  EXPECT_EQ(backspaces, 1);
+  EXPECT_EQ(typed, 3);
+  EXPECT_EQ(other_keys, key_tests - 1);
+  EXPECT_GE(key_tests, 9);  // a pass for each press and release of 4 keys, and for Enter
 }
 
 }  // namespace

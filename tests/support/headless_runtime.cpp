@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
@@ -13,9 +14,11 @@
 #include "runtime/core/low_memory.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/display/refresh.h"
+#include "runtime/display/window.h"
 #include "runtime/screen/screen_state.h"
 #include "runtime/strings/string_storage.h"
 #include "runtime/strings/timing.h"
+#include "tests/support/eventually.h"
 #include "tests/support/screen_reader.h"
 
 namespace mw_test {
@@ -41,9 +44,14 @@ struct Harness {
   std::atomic<int32_t> code{-1};
 
   std::mutex box_mutex;
-  std::vector<RecordedBox> boxes;
+  std::condition_variable box_released;
+  std::vector<RecordedBox> boxes;  // guarded by box_mutex, as are the two below
   host::MessageBoxAnswer answer = host::MessageBoxAnswer::Yes;
+  bool hold_boxes = false;
 };
+
+constexpr int32_t kCloseEvent = 1;  // the window's close button, as its event handling reports it
+
 
 Harness& harness() {
   static Harness* h = new Harness;  // never destroyed: the runtime threads outlive main
@@ -128,8 +136,9 @@ void install_hooks() {
   host::set_message_box_hook([](const std::string& text, const std::string& caption,
                                 host::MessageBoxButtons buttons) {
     Harness& h = harness();
-    std::lock_guard<std::mutex> lock(h.box_mutex);
+    std::unique_lock<std::mutex> lock(h.box_mutex);
     h.boxes.push_back({text, caption, buttons});
+    h.box_released.wait(lock, [&h] { return !h.hold_boxes; });
     return buttons == host::MessageBoxButtons::Ok ? host::MessageBoxAnswer::Ok : h.answer;
   });
   host::set_exit_hook([](int code) {
@@ -146,7 +155,11 @@ void install_hooks() {
 
 void start_headless_runtime(rt::ScriptBody body, const HeadlessOptions& options) {
   Harness& h = harness();
-  if (h.started.exchange(true)) return;
+  if (h.started.exchange(true)) {
+    ADD_FAILURE() << "the headless runtime starts once per process; this test needs a process "
+                     "of its own";
+    return;
+  }
   ::testing::UnitTest::GetInstance()->listeners().Append(new LeaveAfterReport);
   install_hooks();
 
@@ -249,17 +262,22 @@ std::optional<Screen> wait_for_text(std::string_view text, std::chrono::millisec
   return wait_for_screen([text](const Screen& s) { return s.contains(text); }, limit);
 }
 
+uint64_t empty_key_reads() { return rt::empty_key_reads(); }
+
+bool wait_for_empty_key_reads(uint64_t since, uint64_t count, std::chrono::milliseconds limit) {
+  return eventually([&] { return rt::empty_key_reads() >= since + count; }, limit);
+}
+
+bool wait_until_sleeping_until_key(std::chrono::milliseconds limit) {
+  return eventually([] { return rt::key_press_signal.load() == 0; }, limit);
+}
+
+void close_window() { rt::window_event_hook(kCloseEvent, 0, 0); }
+
 bool process_ended() { return harness().ended.load(); }
 int32_t exit_code() { return harness().code.load(); }
 
-bool wait_for_exit(std::chrono::milliseconds limit) {
-  const auto give_up = std::chrono::steady_clock::now() + limit;
-  while (!process_ended()) {
-    if (std::chrono::steady_clock::now() > give_up) return false;
-    std::this_thread::sleep_for(kWaitPollInterval);
-  }
-  return true;
-}
+bool wait_for_exit(std::chrono::milliseconds limit) { return eventually(process_ended, limit); }
 
 void set_message_box_answer(host::MessageBoxAnswer answer) {
   Harness& h = harness();
@@ -271,6 +289,25 @@ std::vector<RecordedBox> message_boxes() {
   Harness& h = harness();
   std::lock_guard<std::mutex> lock(h.box_mutex);
   return h.boxes;
+}
+
+void hold_message_boxes() {
+  Harness& h = harness();
+  std::lock_guard<std::mutex> lock(h.box_mutex);
+  h.hold_boxes = true;
+}
+
+void release_message_boxes() {
+  Harness& h = harness();
+  {
+    std::lock_guard<std::mutex> lock(h.box_mutex);
+    h.hold_boxes = false;
+  }
+  h.box_released.notify_all();
+}
+
+bool wait_for_message_boxes(size_t count, std::chrono::milliseconds limit) {
+  return eventually([count] { return message_boxes().size() >= count; }, limit);
 }
 
 }  // namespace mw_test

@@ -4,8 +4,9 @@
 // takes every composed frame so the test can read the newest one back as text.
 //
 // One runtime per process: each test that uses it runs in a process of its own (the
-// tests are discovered one by one), and the process leaves through _Exit once GoogleTest
-// has reported, because the runtime's threads never stop.
+// tests are discovered one by one; a second start in the same process fails the test),
+// and the process leaves through _Exit once GoogleTest has reported, because the
+// runtime's threads never stop.
 #pragma once
 
 #include <chrono>
@@ -69,6 +70,25 @@ std::optional<Screen> wait_for_screen(const std::function<bool(const Screen&)>& 
 std::optional<Screen> wait_for_text(std::string_view text,
                                     std::chrono::milliseconds limit = std::chrono::seconds(20));
 
+// ---- the script's key waits ---------------------------------------------------------
+// Keys typed before the script waits may be thrown away by the wait's drain, so a test
+// gives a key only once the script has been seen waiting for it.
+//
+// Reads of the keyboard ring that found no key, since the process started. A drain ends
+// with one such read and a wait for a key makes them one after another: counted from a
+// moment after the screen of the wait showed, one read means a wait without a drain has
+// started, two mean the same after a drain.
+uint64_t empty_key_reads();
+bool wait_for_empty_key_reads(uint64_t since, uint64_t count,
+                              std::chrono::milliseconds limit = std::chrono::seconds(20));
+// Until the script sleeps until a key press. The sleep forgets earlier presses when it
+// starts, so this needs a key pressed since the last such sleep (the keys of the command
+// that led to it).
+bool wait_until_sleeping_until_key(std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+// ---- the window's close button --------------------------------------------------------
+void close_window();
+
 // ---- the end of the process ---------------------------------------------------------
 bool process_ended();
 int32_t exit_code();
@@ -84,5 +104,11 @@ struct RecordedBox {
 // are answered OK).
 void set_message_box_answer(host::MessageBoxAnswer answer);
 std::vector<RecordedBox> message_boxes();
+// While held, a box stays open (its caller blocked) until released, as a real dialog
+// stays until the player answers it.
+void hold_message_boxes();
+void release_message_boxes();
+// Waits (bounded) until `count` boxes have been opened.
+bool wait_for_message_boxes(size_t count, std::chrono::milliseconds limit = std::chrono::seconds(20));
 
 }  // namespace mw_test

@@ -23,14 +23,27 @@ inline void unset_variable(const char* name) {
 #endif
 }
 
-// Local time becomes UTC, so that a calendar second has a known time of day.
-inline void use_utc_time_zone() {
-  set_variable("TZ", "UTC");
+inline void reread_time_zone() {
 #if defined(_WIN32)
   _tzset();
 #else
   tzset();
 #endif
+}
+
+// Local time follows the zone given in the TZ form ("UTC", "XST-2").
+inline void use_time_zone(const char* zone) {
+  set_variable("TZ", zone);
+  reread_time_zone();
+}
+
+// Local time becomes UTC, so that a calendar second has a known time of day.
+inline void use_utc_time_zone() { use_time_zone("UTC"); }
+
+// Local time follows the system's zone again.
+inline void use_local_time_zone() {
+  unset_variable("TZ");
+  reread_time_zone();
 }
 
 }  // namespace test_env

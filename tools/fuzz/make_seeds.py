@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the small seed corpora of the two fuzz harnesses (run once; the output is kept
-in git). format_picture inputs: kind byte, position byte, value bytes, template."""
+"""Writes the small seed corpora of the fuzz harnesses (run once; the output is kept in
+git). format_picture inputs: kind byte, position byte, value bytes, template.
+runtime_ops inputs: a program of operations in the harness's own encoding (see the
+helpers below, which follow runtime_ops_fuzzer.cpp's Input class)."""
 import os
 import struct
 
@@ -63,5 +65,97 @@ def write(folder, seeds):
             f.write(data)
 
 
+# ---- runtime_ops: operation groups and their cases ------------------------------------
+SCREEN, QUERY, TEXT, DRAWING, PALETTE_FONT, STRINGS, PICTURE = 0, 1, 2, 4, 5, 6, 7
+MODES = [0, 1, 2, 7, 8, 9, 10, 11, 12, 13, 256, 32, 3, 14, -2]
+
+
+def num(v):
+    """A number() argument: small values as one byte, anything else as a raw word."""
+    if -16 <= v <= 239:
+        return bytes([3, v + 16])
+    return bytes([1]) + struct.pack("<i", v)
+
+
+def mode(m):
+    return bytes([1, MODES.index(m)])
+
+
+def text(s):
+    assert len(s) <= 200
+    return bytes([len(s)]) + s
+
+
+def ref(v):
+    """An image_ref() given as a plain number: a page, or a handle when negative."""
+    return bytes([3]) + num(v)
+
+
+def set_text_dimensions(device, columns, rows, flags):
+    return bytes([SCREEN, 1, device]) + num(columns) + num(rows) + bytes([flags])
+
+
+def set_screen_mode(m, flags=1):
+    return bytes([SCREEN, 0]) + mode(m) + bytes([1, 0, 1, 0, flags])
+
+
+def new_image(width, height, m):
+    return bytes([SCREEN, 3, 0]) + num(width) + bytes([0]) + num(height) + mode(m) + bytes([1])
+
+
+def set_destination(handle):
+    return bytes([SCREEN, 5, 3]) + ref(handle)
+
+
+def copy_page(a, b):
+    return bytes([SCREEN, 2]) + ref(a) + ref(b)
+
+
+def storage_runs_out(successes):
+    """The operation after this one gets `successes` allocations, then none."""
+    return bytes([SCREEN, 5, 4, successes])
+
+
+def print_text(s, line_end):
+    return bytes([TEXT, 1]) + text(s) + bytes([1 if line_end else 0])
+
+
+def clear_screen():
+    return bytes([TEXT, 6]) + num(0) + num(0) + bytes([0])
+
+
+def set_text_window(top, bottom):
+    return bytes([TEXT, 10]) + num(top) + num(bottom) + bytes([1])
+
+
+def load_font(name_index, size):
+    return bytes([PALETTE_FONT, 6, name_index]) + num(size) + text(b"") + bytes([0])
+
+
+# Slots 2 to 9 hold the eight pages of the start-up text screen: the first image is -10.
+FIRST_HANDLE = -10
+
+RUNTIME_SEEDS = {
+    # 32896 x 65281 cells of 2 bytes wrap to 256 bytes in 32 bits; then a clear.
+    "text_screen_size_wraps": set_text_dimensions(0, 32896, 65281, 3) + bytes([TEXT, 6]) +
+    num(0) + num(0) + bytes([1]),
+    "text_screen_gigabytes": set_text_dimensions(0, 32767, 32767, 3) + clear_screen() +
+    print_text(b"after", True),
+    "tab_on_narrow_image": new_image(40, 64, 12) + set_destination(FIRST_HANDLE) +
+    print_text(b"\t", True) + print_text(b"\tA", False) + print_text(b"\t\t\t", False),
+    "tall_text_image": new_image(10, 40000, 0) + new_image(10, 32767, 0) +
+    set_destination(FIRST_HANDLE) + set_text_window(1, 40000) + set_text_window(1, 32767) +
+    print_text(b"line", True) + print_text(b"\r\n\x0b\x1c\x1d\x1e\x1f", True),
+    # A rebuild that runs out of storage, then an image that may take a released slot.
+    "rebuild_out_of_storage": set_screen_mode(12) + copy_page(0, 1) + storage_runs_out(0) +
+    set_screen_mode(0) + new_image(16, 16, 13) + print_text(b"where", True) +
+    set_screen_mode(12) + copy_page(1, 0),
+    "text_rebuild_out_of_storage": storage_runs_out(3) + set_text_dimensions(0, 80, 50, 3) +
+    print_text(b"where", True) + set_text_dimensions(0, 80, 25, 3),
+    "font_from_device": load_font(2, 16) + load_font(3, 16) + load_font(1, 16) +
+    load_font(2, 0),
+}
+
 write("format_picture", PICTURE_SEEDS)
 write("text_to_number", NUMBER_SEEDS)
+write("runtime_ops", RUNTIME_SEEDS)

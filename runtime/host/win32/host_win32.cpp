@@ -31,6 +31,7 @@ struct HostState {
   std::mutex hook_mutex;  // hooks are set by tests before the threads that read them run
   ClockHook clock_hook;
   CalendarHook calendar_hook;
+  CalendarMillisecondsHook calendar_ms_hook;
   ExitHook exit_hook;
 };
 
@@ -159,6 +160,36 @@ int64_t calendar_seconds() {
 void set_calendar_hook(CalendarHook hook) {
   std::lock_guard<std::mutex> lock(state().hook_mutex);
   state().calendar_hook = std::move(hook);
+}
+
+// FILETIME counts 100 ns steps from 1601; calendar time counts from 1970.
+constexpr int64_t kFileTimeStepsPerMillisecond = 10'000;
+constexpr int64_t kFileTimeMillisecondsTo1970 = 11'644'473'600'000;
+
+int64_t calendar_milliseconds() {
+  HostState& s = state();
+  if (s.calendar_ms_hook) return s.calendar_ms_hook();
+  if (s.calendar_hook) {
+    const int64_t second = s.calendar_hook();
+    return second < 0 ? -1 : second * 1000;
+  }
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  const int64_t steps = (static_cast<int64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+  const int64_t ms = steps / kFileTimeStepsPerMillisecond - kFileTimeMillisecondsTo1970;
+  return ms < 0 ? -1 : ms;
+}
+
+void set_calendar_milliseconds_hook(CalendarMillisecondsHook hook) {
+  std::lock_guard<std::mutex> lock(state().hook_mutex);
+  state().calendar_ms_hook = std::move(hook);
+}
+
+bool local_milliseconds_of_day(int64_t calendar_ms, int64_t& out) {
+  LocalTime local;
+  if (calendar_ms < 0 || !local_time_of_day(calendar_ms / 1000, local)) return false;
+  out = (local.hour * 3600 + local.minute * 60 + local.second) * int64_t{1000} + calendar_ms % 1000;
+  return true;
 }
 
 bool local_time_of_day(int64_t calendar_second, LocalTime& out) {

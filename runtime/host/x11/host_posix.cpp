@@ -23,6 +23,7 @@ struct HostState {
   std::mutex hook_mutex;  // hooks are set by tests before the threads that read them run
   ClockHook clock_hook;
   CalendarHook calendar_hook;
+  CalendarMillisecondsHook calendar_ms_hook;
   ExitHook exit_hook;
 };
 
@@ -95,6 +96,30 @@ int64_t calendar_seconds() {
 void set_calendar_hook(CalendarHook hook) {
   std::lock_guard<std::mutex> lock(state().hook_mutex);
   state().calendar_hook = std::move(hook);
+}
+
+int64_t calendar_milliseconds() {
+  HostState& s = state();
+  if (s.calendar_ms_hook) return s.calendar_ms_hook();
+  if (s.calendar_hook) {
+    const int64_t second = s.calendar_hook();
+    return second < 0 ? -1 : second * 1000;
+  }
+  timespec now{};
+  if (clock_gettime(CLOCK_REALTIME, &now) != 0 || now.tv_sec < 0) return -1;
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+void set_calendar_milliseconds_hook(CalendarMillisecondsHook hook) {
+  std::lock_guard<std::mutex> lock(state().hook_mutex);
+  state().calendar_ms_hook = std::move(hook);
+}
+
+bool local_milliseconds_of_day(int64_t calendar_ms, int64_t& out) {
+  LocalTime local;
+  if (calendar_ms < 0 || !local_time_of_day(calendar_ms / 1000, local)) return false;
+  out = (local.hour * 3600 + local.minute * 60 + local.second) * int64_t{1000} + calendar_ms % 1000;
+  return true;
 }
 
 bool local_time_of_day(int64_t calendar_second, LocalTime& out) {

@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "runtime/host/host.h"
+#include "tests/support/eventually.h"
 
 namespace frame_test {
 
@@ -57,15 +56,6 @@ inline void report_boxes_on_stderr(host::MessageBoxAnswer answer) {
   });
 }
 
-// Waits (bounded) for a condition another thread makes true.
-template <typename Condition>
-bool eventually(Condition condition) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+using mw_test::eventually;
 
 }  // namespace frame_test

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 
 #include "box_recorder.h"
@@ -71,8 +72,12 @@ TEST_F(CheckpointTest, TwoErrorsInOneStatementShowOnlyTheFirst) {
   EXPECT_EQ(shown[0].caption, "Unhandled Error #9");
 }
 
-TEST_F(CheckpointTest, NoRequestsTheStopAndParksTheScript) {
-  BoxRecorder boxes(MessageBoxAnswer::No);
+// No, and an OK answer to the Yes/No box, which counts as No: the stop is requested and
+// the script parks without going on. Each answer runs in a process of its own.
+class StopAnswerTest : public CheckpointTest, public ::testing::WithParamInterface<MessageBoxAnswer> {};
+
+TEST_P(StopAnswerTest, RequestsTheStopAndParksTheScript) {
+  BoxRecorder boxes(GetParam());
   std::atomic<bool> went_on{false};
   std::thread script([&] {
     rt::raise_error(3);
@@ -85,16 +90,11 @@ TEST_F(CheckpointTest, NoRequestsTheStopAndParksTheScript) {
   EXPECT_EQ(boxes.boxes().size(), 1u);
   EXPECT_FALSE(went_on.load());
 }
-
-TEST_F(CheckpointTest, AnOkAnswerToTheYesNoBoxCountsAsNo) {
-  BoxRecorder boxes(MessageBoxAnswer::Ok);
-  std::thread([] {
-    rt::raise_error(6);
-    rt::statement_checkpoint(1);
-  }).detach();
-  ASSERT_TRUE(eventually([] { return (rt::parked_threads.load() & 1u) != 0; }));
-  EXPECT_EQ(rt::stop_requested.load(), 1u);
-}
+INSTANTIATE_TEST_SUITE_P(NoOrOk, StopAnswerTest,
+                         ::testing::Values(MessageBoxAnswer::No, MessageBoxAnswer::Ok),
+                         [](const ::testing::TestParamInfo<MessageBoxAnswer>& info) {
+                           return std::string(info.param == MessageBoxAnswer::No ? "No" : "Ok");
+                         });
 
 TEST_F(CheckpointTest, MemoryBlockErrorShowsOkOnlyAndEndsTheProcess) {
   EXPECT_EXIT(

@@ -29,7 +29,8 @@ constexpr int kSpecialLeftAlt = 116;
 class KeyboardTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    host::set_host_key_state_hook({});
+    // Start-up reads the host's key state: the desktop's own locks and held keys stay out.
+    host::set_host_key_state_hook([] { return host::HostKeyState{}; });
     initialise_low_memory();
     initialise_string_storage();
     initialise_keyboard();

@@ -9,6 +9,7 @@
 #include "runtime/core/errors.h"
 #include "runtime/core/low_memory.h"
 #include "runtime/display/keyboard.h"
+#include "runtime/host/host.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/screen_state.h"
 #include "runtime/strings/random.h"
@@ -87,6 +88,9 @@ class TypedSeed : public ::testing::Test {
     initialise_low_memory();
     initialise_string_storage();
     initialise_screen();
+    // Start-up reads the host's key state: a Shift held on the desktop would shift the
+    // typed characters.
+    host::set_host_key_state_hook([] { return host::HostKeyState{}; });
     initialise_keyboard();
   }
 

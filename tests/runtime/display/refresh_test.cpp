@@ -1,12 +1,11 @@
 // The refresh pass: tick count, lock keys, exits, the display hand-over with a live
 // refresh thread, and a full ring holding a hand-over until the window draws.
-#include <chrono>
-
 #include "tests/runtime/display/display_fixture.h"
+#include "tests/support/eventually.h"
 
 namespace {
 
-using std::chrono::milliseconds;
+using mw_test::eventually;
 
 uint32_t tick_counter() {
   return rt::low_memory_read_u8(rt::kTickCounter) | rt::low_memory_read_u8(rt::kTickCounter + 1) << 8 |
@@ -100,8 +99,11 @@ TEST_F(DisplayTest, RequestDisplayHandsOverThenComposesOnTheCaller) {
   EXPECT_GE(handed_over, 1);
 
   put_cell(1, 0, 'I', 0x07);
-  std::this_thread::sleep_for(milliseconds(80));
-  EXPECT_EQ(rt::latest_frame(), handed_over);  // manual: the refresh thread stays off
+  // Two composition passes of the refresh thread, one of them wholly after the change:
+  // display is manual, so neither composes.
+  const uint32_t passes = rt::frame_counter();
+  ASSERT_TRUE(eventually([passes] { return rt::frame_counter() >= passes + 2; }));
+  EXPECT_EQ(rt::latest_frame(), handed_over);
   rt::request_display();
   EXPECT_EQ(rt::latest_frame(), handed_over + 1);  // composed before returning
   int ink = 0;  // the new 'I' is in the frame
@@ -112,8 +114,7 @@ TEST_F(DisplayTest, RequestDisplayHandsOverThenComposesOnTheCaller) {
   rt::enable_auto_display();
   put_cell(2, 0, 'J', 0x07);
   const int32_t before = rt::latest_frame();
-  for (int i = 0; i < 100 && rt::latest_frame() == before; ++i) std::this_thread::sleep_for(milliseconds(5));
-  EXPECT_NE(rt::latest_frame(), before);  // automatic again
+  EXPECT_TRUE(eventually([before] { return rt::latest_frame() != before; }));  // automatic again
 }
 
 TEST_F(DisplayTest, FullRingHoldsTheHandOverUntilTheWindowDraws) {
@@ -130,7 +131,11 @@ TEST_F(DisplayTest, FullRingHoldsTheHandOverUntilTheWindowDraws) {
     rt::request_display();
     returned = true;
   });
-  std::this_thread::sleep_for(milliseconds(120));  // several composition passes
+  // The hand-over has been asked for, and the refresh thread has made composition passes
+  // since: with every slot of the ring still waiting to be drawn, none could compose.
+  EXPECT_TRUE(eventually([] { return rt::auto_display.load() == -1; }));
+  const uint32_t passes = rt::frame_counter();
+  EXPECT_TRUE(eventually([passes] { return rt::frame_counter() >= passes + 2; }));
   EXPECT_FALSE(returned.load());
   EXPECT_EQ(rt::auto_display.load(), -1);
   EXPECT_EQ(rt::latest_frame(), 64);

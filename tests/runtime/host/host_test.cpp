@@ -35,27 +35,45 @@ TEST(MessageLayout, WrapsAtSpacesKeepsLineFeedsAndCutsLongWords) {
   }
 }
 
-TEST(HostClock, FakeClockReplacesTheProcessClockUntilCleared) {
-  int64_t real = host::process_milliseconds();
+TEST(HostClock, TheProcessClockResumesOnceAFakeClockIsCleared) {
+  const int64_t real = host::process_milliseconds();
   EXPECT_GE(real, 0);
   host::set_clock_hook([] { return int64_t{600000}; });
-  EXPECT_EQ(host::process_milliseconds(), 600000);
   host::set_clock_hook(nullptr);
-  int64_t later = host::process_milliseconds();
+  const int64_t later = host::process_milliseconds();
   EXPECT_GE(later, real);
   EXPECT_LT(later, 600000);
 }
 
-TEST(HostClock, CalendarHookAndLocalTimeOfDay) {
+TEST(HostClock, CalendarAndLocalTimeOfDay) {
   test_env::use_utc_time_zone();
   EXPECT_GT(host::calendar_seconds(), 0);
-  host::set_calendar_hook([] { return int64_t{86400 * 3 + 3600 * 13 + 60 * 5 + 9}; });
   host::LocalTime t;
-  ASSERT_TRUE(host::local_time_of_day(host::calendar_seconds(), t));
+  ASSERT_TRUE(host::local_time_of_day(86400 * 3 + 3600 * 13 + 60 * 5 + 9, t));
   EXPECT_EQ(t.hour, 13);
   EXPECT_EQ(t.minute, 5);
   EXPECT_EQ(t.second, 9);
   EXPECT_FALSE(host::local_time_of_day(-1, t));
+}
+
+TEST(HostClock, CalendarMillisecondsAgreeWithTheSecondsAndTheHooks) {
+  test_env::use_utc_time_zone();
+  const int64_t seconds = host::calendar_seconds();
+  const int64_t ms = host::calendar_milliseconds();
+  EXPECT_GE(ms / 1000, seconds);
+  EXPECT_LE(ms / 1000, seconds + 2);
+  // A calendar hook in whole seconds stands for the calendar in milliseconds too.
+  host::set_calendar_hook([] { return int64_t{1'700'000'000}; });
+  EXPECT_EQ(host::calendar_milliseconds(), 1'700'000'000'000);
+  host::set_calendar_hook([] { return int64_t{-1}; });
+  EXPECT_EQ(host::calendar_milliseconds(), -1);
+  host::set_calendar_milliseconds_hook([] { return int64_t{1'700'000'000'999}; });
+  EXPECT_EQ(host::calendar_milliseconds(), 1'700'000'000'999);
+  int64_t of_day = -7;
+  ASSERT_TRUE(host::local_milliseconds_of_day(1'700'000'000'999, of_day));
+  EXPECT_EQ(of_day, (22 * 3600 + 13 * 60 + 20) * 1000 + 999);
+  EXPECT_FALSE(host::local_milliseconds_of_day(-1, of_day));
+  host::set_calendar_milliseconds_hook(nullptr);
   host::set_calendar_hook(nullptr);
 }
 

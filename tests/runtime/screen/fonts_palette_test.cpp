@@ -337,6 +337,34 @@ StringValue text(std::string& s) {
   return v;
 }
 
+// A device that never ends, a large file and a folder are read only as far as a font's
+// header: each gives -1 without an error, and the next load works as before.
+TEST_F(FontOpsTest, LoadFontReadsABoundedAmount) {
+  std::string large = ::testing::TempDir() + "large_font.ttf";
+  std::FILE* f = std::fopen(large.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(std::fseek(f, (64 << 20) - 1, SEEK_SET), 0);  // sparse: costs no disk
+  std::fputc(0, f);
+  std::fclose(f);
+  std::string small = ::testing::TempDir() + "small_font.ttf";
+  f = std::fopen(small.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("not a font either", f);
+  std::fclose(f);
+  std::string with_nul = small + std::string(1, '\0') + "x";
+  std::string names[] = {"/dev/zero", large, ::testing::TempDir(), with_nul, small};
+  std::string options;
+  StringValue opts = text(options);
+  for (std::string& name : names) {
+    StringValue file = text(name);
+    EXPECT_EQ(load_font(&file, 16, &opts, 0), -1) << name;
+    EXPECT_EQ(take_error(), 0u) << name;
+  }
+  EXPECT_EQ(font_handle_top(), 48);
+  std::remove(large.c_str());
+  std::remove(small.c_str());
+}
+
 TEST_F(FontOpsTest, LoadFontChecksSizeAndOptionsAndHasNoRasteriser) {
   std::string existing = ::testing::TempDir() + "font_file.ttf";
   std::FILE* f = std::fopen(existing.c_str(), "wb");

@@ -9,7 +9,9 @@
 #include "runtime/screen/font_ops.h"
 #include "runtime/screen/fonts.h"
 #include "runtime/screen/offscreen_images.h"
+#include "runtime/screen/palette.h"
 #include "runtime/screen/screen_state.h"
+#include "runtime/screen/text_output.h"
 #include "tests/runtime/screen/screen_fixture.h"
 
 namespace rt::test {
@@ -127,6 +129,100 @@ TEST_F(OffscreenImagesTest, NewImageRefusesBadSizesAndModes) {
   for (int32_t mode : {0, 1, 2, 7, 8, 9, 10, 11, 12, 13, 256, 32}) {
     EXPECT_LT(new_image(4, 4, mode, 1), 0) << mode;
   }
+  EXPECT_EQ(take_error(), 0u);
+}
+
+// Sizes the record or the memory cannot hold are refused before anything is allocated;
+// the largest that can be held still work, and their text window is sound.
+TEST_F(OffscreenImagesTest, NewImageRefusesSizesThatCannotBeHeld) {
+  struct Case {
+    int32_t width, height, mode;
+  };
+  const Case too_big[] = {
+      {10, 40000, 0},     {40000, 10, 0},     {32768, 1, 0},   // text rows and columns are 16-bit
+      {65535, 65535, 32}, {65535, 65535, 13}, {8192, 8193, 32},  // gigabytes of pixels
+      {65536, 1, 256},    {1, 65536, 12},
+  };
+  for (const Case& c : too_big) {
+    ScreenSnapshot before = ScreenSnapshot::take();
+    EXPECT_EQ(new_image(c.width, c.height, c.mode, 1), 0) << c.width << "x" << c.height;
+    EXPECT_EQ(take_error(), 5u) << c.width << "x" << c.height << " mode " << c.mode;
+    EXPECT_TRUE(ScreenSnapshot::take() == before) << c.width << "x" << c.height;
+  }
+  const Case largest[] = {{10, 32767, 0}, {32767, 2, 0}, {4096, 4096, 32}, {65535, 1, 32}};
+  for (const Case& c : largest) {
+    int32_t handle = new_image(c.width, c.height, c.mode, 1);
+    ASSERT_LT(handle, 0) << c.width << "x" << c.height;
+    const Image* image = image_record(-handle);
+    EXPECT_EQ(image->width, c.width);
+    EXPECT_EQ(image->height, c.height);
+    EXPECT_GE(image->text_bottom, 1);
+    free_image(handle, 1);
+    EXPECT_EQ(take_error(), 0u);
+  }
+}
+
+// A text image of 32767 rows takes output down to its last row.
+TEST_F(OffscreenImagesTest, TallestTextImageKeepsItsWindow) {
+  int32_t handle = new_image(10, 32767, 0, 1);
+  ASSERT_LT(handle, 0);
+  set_destination(handle);
+  set_text_window(32766, 32767, 1);
+  ASSERT_EQ(take_error(), 0u);
+  set_text_window(1, 32768, 1);
+  EXPECT_EQ(take_error(), 5u);
+  StringValue line{};
+  line.data = reinterpret_cast<uint8_t*>(const_cast<char*>("XY"));
+  line.length = 2;
+  print_text(&line, 1);
+  print_text(&line, 0);
+  const Image* image = image_record(-handle);
+  EXPECT_EQ(image->cursor_y, 32767);
+  EXPECT_EQ(image->cursor_x, 3);
+  const uint8_t* last_row = image->pixels + size_t{32766} * 10 * 2;
+  EXPECT_EQ(last_row[0], 'X');
+  EXPECT_EQ(last_row[2], 'Y');
+}
+
+void* no_storage(std::size_t) { return nullptr; }
+
+// Found by the runtime operations fuzzer: after a rebuild that ran out of storage nothing
+// is selected, and an operation on the image by default read the reserved slot 0 (a copy
+// took its null pixels). Every such operation is refused until a mode is set again.
+TEST_F(OffscreenImagesTest, OperationsOnTheDefaultImageAreRefusedWhenNoneIsSelected) {
+  set_screen_mode(12, 0, 0, 0, 0, 1);
+  set_storage_allocator(no_storage);
+  set_screen_mode(0, 0, 0, 0, 0, 1);
+  set_storage_allocator(nullptr);
+  ASSERT_EQ(take_error(), 7u);
+  ASSERT_EQ(destination_slot(), 0);
+  StringValue text{};
+  text.data = reinterpret_cast<uint8_t*>(const_cast<char*>("ab"));
+  text.length = 2;
+  const std::pair<const char*, std::function<int64_t()>> calls[] = {
+      {"copy_image", [] { return copy_image(0, 0); }},
+      {"image_width", [] { return image_width(0, 0); }},
+      {"image_font", [] { return image_font(0, 0); }},
+      {"free_image", [] { free_image(0, 0); return 0; }},
+      {"set_font", [] { set_font(8, 0, 0); return 0; }},
+      {"get_palette_color", [] { return get_palette_color(1, 0, 0); }},
+      {"set_palette_color", [] { set_palette_color(1, 0x123456, 0, 0); return 0; }},
+      {"copy_palette", [] { copy_palette(0, 0, 0); return 0; }},
+      {"print_width", [&] { return print_width(&text, 0, 0); }},
+      {"set_transparent_color", [] { set_transparent_color(3, 0, 2); return 0; }},
+  };
+  for (const auto& [name, call] : calls) {
+    int32_t high_water = image_high_water();
+    EXPECT_EQ(call(), 0) << name;
+    EXPECT_EQ(take_error(), 5u) << name;
+    EXPECT_EQ(image_high_water(), high_water) << name;
+  }
+  // A mode brings a screen back, and with it the default image.
+  set_screen_mode(12, 0, 0, 0, 0, 1);
+  ASSERT_EQ(take_error(), 0u);
+  int32_t copy = copy_image(0, 0);
+  EXPECT_LT(copy, 0);
+  EXPECT_EQ(image_width(copy, 1), 640);
   EXPECT_EQ(take_error(), 0u);
 }
 

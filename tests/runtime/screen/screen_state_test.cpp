@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -384,6 +385,113 @@ TEST_F(ScreenStateTest, PagesBeyondAnyPossibleStorageAreRefused) {
   copy_page(0, INT32_MAX);
   EXPECT_EQ(take_error(), 7u);
   EXPECT_TRUE(ScreenSnapshot::take() == before);
+}
+
+// Text screens whose size cannot be held (in 32 bits 32896 x 65281 x 2 wraps to 256 bytes,
+// and rows or columns above 32767 overflow the cursor fields) are refused before the old
+// screen goes, and the screen works on.
+TEST_F(ScreenStateTest, TextScreensTooLargeToHoldAreRefused) {
+  struct Case {
+    int32_t columns, rows;
+  };
+  const Case cases[] = {{32896, 65281}, {32768, 25}, {80, 40000}, {32767, 32767}, {65535, 65535}};
+  for (const Case& c : cases) {
+    ScreenSnapshot before = ScreenSnapshot::take();
+    set_text_dimensions(0, c.columns, c.rows, 3);
+    EXPECT_EQ(take_error(), 5u) << c.columns << "x" << c.rows;
+    before.first_screen_pending = rt::first_screen_pending();
+    EXPECT_TRUE(ScreenSnapshot::take() == before) << c.columns << "x" << c.rows;
+  }
+  set_text_dimensions(0, 80, 50, 3);
+  ASSERT_EQ(take_error(), 0u);
+  EXPECT_EQ(page(0)->height, 50);
+  EXPECT_EQ(page(7)->pixels, low_memory_at(kTextVideoMemory + 7 * 8000));
+}
+
+// An off-screen destination grows by whole text cells; gigabytes are refused.
+TEST_F(ScreenStateTest, OffScreenResizeTooLargeToHoldIsRefused) {
+  int32_t slot = create_image(64, 32, 32);
+  select_destination(slot);
+  ScreenSnapshot before = ScreenSnapshot::take();
+  set_text_dimensions(0, 8000, 4000, 3);  // 64000 x 64000 pixels of 4 bytes
+  EXPECT_EQ(take_error(), 5u);
+  before.first_screen_pending = rt::first_screen_pending();
+  EXPECT_TRUE(ScreenSnapshot::take() == before);
+  set_text_dimensions(0, 100, 10, 3);
+  ASSERT_EQ(take_error(), 0u);
+  EXPECT_EQ(image_record(slot)->width, 800);
+  EXPECT_EQ(image_record(slot)->height, 160);
+}
+
+void* no_storage(std::size_t) { return nullptr; }
+
+// Storage for this many more requests, then none.
+int32_t g_storage_left = 0;
+void* scarce_storage(std::size_t bytes) {
+  if (g_storage_left == 0) return nullptr;
+  --g_storage_left;
+  return std::calloc(bytes, 1);
+}
+
+// A rebuild that runs out of storage leaves nothing selected: the released slots come
+// back as other images, which must not become the display or take output meant for a page.
+TEST_F(ScreenStateTest, FailedRebuildLeavesNoSelectionOnAReleasedSlot) {
+  struct Case {
+    int32_t from, to;
+  };
+  const Case cases[] = {{0, 12}, {12, 0}, {12, 9}, {13, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
+    select_mode(c.from);
+    ASSERT_EQ(take_error(), 0u);
+    set_storage_allocator(no_storage);
+    select_mode(c.to);
+    set_storage_allocator(nullptr);
+    EXPECT_EQ(take_error(), 7u);
+    EXPECT_EQ(destination_slot(), 0);
+    EXPECT_EQ(source_slot(), 0);
+    EXPECT_EQ(display_page_slot(), 0);
+    EXPECT_EQ(display_page(), nullptr);
+    int32_t other = create_image(16, 16, 13);
+    ASSERT_NE(other, 0);
+    EXPECT_NE(display_page_slot(), other);
+    EXPECT_NE(destination_slot(), other);
+    free_image_storage_and_slot(other);
+    // The next mode change builds a whole screen again.
+    select_mode(c.to);
+    ASSERT_EQ(take_error(), 0u);
+    EXPECT_EQ(display_page_slot(), page_slot(0));
+    EXPECT_EQ(destination_slot(), page_slot(0));
+    EXPECT_EQ(source_slot(), page_slot(0));
+  }
+}
+
+// Found by the runtime operations fuzzer: a text screen whose storage ran out after some of
+// its pages kept those pages with nothing selected, and a later page switch reset a
+// destination that was not there. The pages built so far go with the failure.
+TEST_F(ScreenStateTest, TextScreenOutOfStorageHalfwayKeepsNoPage) {
+  for (int32_t pages_built : {1, 3, 7}) {
+    SCOPED_TRACE(pages_built);
+    select_mode(12);
+    int32_t live_before = image_high_water() - free_slot_count();
+    g_storage_left = pages_built;  // each text page in video memory needs only its palette
+    set_storage_allocator(scarce_storage);
+    select_mode(0);
+    set_storage_allocator(nullptr);
+    EXPECT_EQ(take_error(), 7u);
+    EXPECT_EQ(page_table_length(), 1);
+    EXPECT_EQ(page_slot(0), 0);
+    EXPECT_EQ(image_high_water() - free_slot_count(), live_before - 1);  // mode 12's page 0 went
+    EXPECT_EQ(destination_slot(), 0);
+    EXPECT_EQ(display_page_slot(), 0);
+    // Page switches have no screen to work on: refused, and nothing breaks.
+    set_screen_mode(0, 0, 1, 1, 0, kActive | kVisual);
+    EXPECT_EQ(take_error(), 5u);
+    select_mode(0);
+    ASSERT_EQ(take_error(), 0u);
+    EXPECT_NE(page_slot(7), 0);
+    EXPECT_EQ(destination_slot(), page_slot(0));
+  }
 }
 
 }  // namespace

@@ -208,6 +208,40 @@ TEST_F(TextOutput, TabAtTheEndOfAnOddWidthLineStops) {
   EXPECT_EQ(cursor(), (Cursor{1, 70, 1}));
 }
 
+// A line narrower than a tab stop has no stop after column 1: the tab ends where it
+// wrapped, on text and graphics images alike.
+TEST_F(TextOutput, TabOnALineNarrowerThanATabStopEndsAtTheWrap) {
+  struct Case {
+    const char* text;
+    bool line_end;
+    int32_t from;
+    Cursor after;
+  };
+  const Case cases[] = {
+      {"\t", true, 1, {2, 1, 0}},  {"\tA", false, 1, {2, 2, 0}}, {"\t", false, 1, {1, 5, 1}},
+      {"\tB", false, 3, {2, 2, 0}}, {"\t\t", false, 1, {2, 5, 1}}, {"\t\tC", true, 2, {4, 1, 0}},
+  };
+  // Five columns each: 40 pixels of 8-pixel glyphs, and a text image of five cells.
+  const int32_t images[][3] = {{40, 128, 12}, {5, 10, 0}};
+  for (const auto& shape : images) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "mode " << shape[2] << " from " << c.from << " "
+                                      << (c.text[1] ? c.text + 1 : "") << " end " << c.line_end);
+      int32_t slot = rt::create_image(shape[0], shape[1], shape[2]);
+      ASSERT_NE(slot, 0);
+      rt::select_destination(slot);
+      at(1, c.from);
+      print(c.text, c.line_end);
+      EXPECT_EQ(cursor(), c.after);
+      // The state stays sound: the next output lands where the cursor says.
+      print("Z");
+      EXPECT_FALSE(rt::error_pending());
+      rt::select_destination(rt::display_page_slot());
+      rt::free_image_storage_and_slot(slot);
+    }
+  }
+}
+
 TEST_F(TextOutput, ControlCharactersAct) {
   struct Case {
     const char* name;
@@ -533,6 +567,31 @@ TEST_F(TextOutput, TextWindowBoundsAreChecked) {
   EXPECT_EQ(screen().text_top, 1);
   EXPECT_EQ(screen().text_bottom, 30);
   EXPECT_EQ(cursor(), (Cursor{1, 1, 0}));
+}
+
+// Found by the runtime operations fuzzer: on an image shorter than one glyph the whole
+// height window ended at row 0, above its first row, and output moved the cursor to row 0.
+TEST_F(TextOutput, WholeHeightWindowOfAnImageWithoutAWholeRowKeepsRowOne) {
+  for (int32_t mode : {12, 13, 32}) {
+    SCOPED_TRACE(mode);
+    int32_t slot = rt::create_image(40, 7, mode);  // rows of 16 (8 in mode 13) do not fit
+    ASSERT_NE(slot, 0);
+    rt::select_destination(slot);
+    rt::set_text_window(0, 0, 0);
+    ASSERT_FALSE(rt::error_pending());
+    EXPECT_EQ(screen().text_top, 1);
+    EXPECT_EQ(screen().text_bottom, 1);
+    print("AB", true);
+    print("\n\x1e\x1f", false);
+    EXPECT_EQ(rt::get_cursor_row(), 1);
+    EXPECT_EQ(rt::get_cursor_column(), 1);
+    // A given window still needs whole rows.
+    rt::set_text_window(1, 1, 1);
+    EXPECT_EQ(rt::pending_error(), rt::kErrIllegalFunctionCall);
+    rt::clear_pending_error();
+    rt::select_destination(rt::display_page_slot());
+    rt::free_image_storage_and_slot(slot);
+  }
 }
 
 TEST_F(TextOutput, PrintWidthCountsEightPixelsACharacter) {

@@ -12,6 +12,7 @@
 #include "runtime/core/errors.h"
 #include "runtime/host/host.h"
 #include "runtime/strings/timing.h"
+#include "tests/support/eventually.h"
 #include "tests/support/test_environment.h"
 
 namespace {
@@ -45,6 +46,7 @@ class TimingTest : public ::testing::Test {
   void TearDown() override {
     host::set_clock_hook(nullptr);
     host::set_calendar_hook(nullptr);
+    host::set_calendar_milliseconds_hook(nullptr);
     rt::clear_pending_error();
   }
   void play(std::vector<int64_t> readings, int64_t then_step) {
@@ -135,17 +137,38 @@ TEST_F(TimingTest, PendingErrorMakesReadTimerReturnZero) {
 
 // ---- time-of-day initialisation ------------------------------------------------
 
-TEST_F(TimingTest, TimeBaseStartsOnTheNextWallClockSecond) {
-  test_env::use_utc_time_zone();
-  const int64_t second = 1'700'000'000;  // 22:13:20 UTC
-  std::atomic<int> calendar_reads{0};
-  host::set_calendar_hook([&] { return second + (++calendar_reads >= 4 ? 1 : 0); });
-  play({}, 3);
-  rt::initialise_time_of_day();
-  EXPECT_EQ(calendar_reads.load(), 4);
-  EXPECT_EQ(rt::clock_base_ms.load(), static_cast<uint32_t>(clock_.last));
-  EXPECT_EQ(rt::day_offset_ms.load(), (22u * 3600 + 13 * 60 + 21) * 1000);
-  EXPECT_DOUBLE_EQ(rt::read_timer(0.001, true), 22 * 3600 + 13 * 60 + 21 + 0.003);
+TEST_F(TimingTest, TimeBaseTakesTheLocalTimeOfDayToTheMillisecondWithoutWaiting) {
+  struct Case {
+    const char* zone;
+    int64_t calendar_ms;
+    uint32_t offset;  // the local time of day of that instant
+  };
+  const int64_t day = 86'400'000;
+  const Case cases[] = {
+      {"UTC", 1'700'000'000'123, (22u * 3600 + 13 * 60 + 20) * 1000 + 123},
+      {"UTC", 1'700'000'000'000, (22u * 3600 + 13 * 60 + 20) * 1000},  // on a second
+      {"UTC", 19'675 * day - 1, 86'399'999},                              // just before midnight
+      {"UTC", 19'675 * day, 0},                                           // midnight
+      {"XST-2", 1'700'000'000'123, (0u * 3600 + 13 * 60 + 20) * 1000 + 123},  // two hours east
+  };
+  for (const Case& c : cases) {
+    test_env::use_time_zone(c.zone);
+    int calendar_reads = 0;
+    host::set_calendar_milliseconds_hook([&] { ++calendar_reads; return c.calendar_ms; });
+    hold_at(4'321);
+    rt::initialise_time_of_day();
+    // One reading of the calendar: nothing waits for it to step to a new second.
+    EXPECT_EQ(calendar_reads, 1) << c.calendar_ms;
+    EXPECT_EQ(rt::clock_base_ms.load(), 4'321u);
+    EXPECT_EQ(rt::day_offset_ms.load(), c.offset) << c.zone << " " << c.calendar_ms;
+    // read_timer and the tick count run on from that instant, to the millisecond.
+    hold_at(4'321 + 2'005);
+    const uint32_t later = (c.offset + 2'005) % 86'400'000;
+    EXPECT_DOUBLE_EQ(rt::read_timer(0.001, true), later / 1000.0) << c.calendar_ms;
+    EXPECT_EQ(rt::milliseconds_since_midnight(), later) << c.calendar_ms;
+  }
+  host::set_calendar_milliseconds_hook(nullptr);
+  test_env::use_local_time_zone();
 }
 
 TEST_F(TimingTest, NoWallClockMeansNoWaitAndMidnight) {
@@ -171,34 +194,35 @@ TEST_F(TimingTest, DelayRejectsOutOfRangeSecondsWithoutWaiting) {
   }
 }
 
-TEST_F(TimingTest, DelayOfZeroReturnsAtOnce) {
-  play({100, 100}, 0);
-  rt::delay_seconds(0);
-  EXPECT_FALSE(rt::error_pending());
-  EXPECT_LE(clock_.reads, 2);
-}
-
-TEST_F(TimingTest, DelayWaitsUntilTheTimeHasPassed) {
-  // 50 ms from 1000: 30 and 20 ms left are slept 9 ms at a time with a check between;
-  // 9 ms left is the last sleep, after which the delay is over without another reading.
-  play({1000, 1020, 1030, 1041, 1045, 1060}, 0);
-  rt::delay_seconds(0.05);
-  EXPECT_EQ(clock_.reads, 4);
-}
-
-TEST_F(TimingTest, DelayCarriesOnWhenTheClockStepsBack) {
-  // 20 ms pass, the clock jumps back 520 ms, 30 more pass: 50 ms in all.
-  play({1000, 1020, 500, 530, 1040}, 100);
-  rt::delay_seconds(0.05);
-  EXPECT_EQ(clock_.reads, 4);
-}
-
-TEST_F(TimingTest, LongestDelayIsAccepted) {
-  // The clock leaps past the whole delay at the second reading.
-  play({0, 2'147'483'647}, 0);
-  rt::delay_seconds(2'147'483.647);
-  EXPECT_FALSE(rt::error_pending());
-  EXPECT_EQ(clock_.reads, 2);
+// How many clock readings a delay takes tells how it waited: the clock is read at the
+// start and before each sleep of at most 9 ms, and not again after the last one.
+TEST_F(TimingTest, DelayWaitsOutItsTimeOnTheClock) {
+  struct Case {
+    const char* what;
+    double seconds;
+    std::vector<int64_t> readings;
+    int64_t then_step;
+    int least_reads;
+    int most_reads;
+  };
+  const Case cases[] = {
+      {"zero returns at once", 0, {100, 100}, 0, 0, 2},
+      // 50 ms from 1000: 30 and 20 ms left are slept 9 ms at a time with a check between;
+      // 9 ms left is the last sleep, after which the delay is over without another reading.
+      {"waits until the time has passed", 0.05, {1000, 1020, 1030, 1041, 1045, 1060}, 0, 4, 4},
+      // 20 ms pass, the clock jumps back 520 ms, 30 more pass: 50 ms in all.
+      {"carries on when the clock steps back", 0.05, {1000, 1020, 500, 530, 1040}, 100, 4, 4},
+      // The clock leaps past the whole delay at the second reading.
+      {"the longest delay is accepted", 2'147'483.647, {0, 2'147'483'647}, 0, 2, 2},
+  };
+  for (const Case& c : cases) {
+    rt::clear_pending_error();
+    play(c.readings, c.then_step);
+    rt::delay_seconds(c.seconds);
+    EXPECT_FALSE(rt::error_pending()) << c.what;
+    EXPECT_GE(clock_.reads, c.least_reads) << c.what;
+    EXPECT_LE(clock_.reads, c.most_reads) << c.what;
+  }
 }
 
 // ---- limit_rate ----------------------------------------------------------------
@@ -278,11 +302,13 @@ TEST_F(TimingTest, SleepUntilKeyEndsOnAKeyPressMadeWhileWaiting) {
     rt::sleep_until_key(0, false);
     returned = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  // The sleeper is waiting once it has forgotten the old press.
+  EXPECT_TRUE(mw_test::eventually([] { return rt::key_press_signal.load() == 0; }));
   EXPECT_FALSE(returned.load());
   rt::key_press_signal.store(1);
+  EXPECT_TRUE(mw_test::eventually([&] { return returned.load(); }));
+  rt::exit_in_progress.store(1);  // lets a sleeper that missed the press go, so join ends
   sleeper.join();
-  EXPECT_TRUE(returned.load());
 }
 
 TEST_F(TimingTest, SleepUntilKeyEndsAfterItsSeconds) {

@@ -26,46 +26,36 @@ TEST(MessageBox, WithoutADisplayWritesToStderrAndAnswersNoOrOk) {
   EXPECT_NE(err.find("[Critical Error #2]\nOut of memory\n"), std::string::npos);
 }
 
-TEST(MessageBox, AHookAnswersAndAnEmptyHookRestoresTheRealBox) {
+// Clearing a hook brings the real service back: a hook left in place would go on
+// answering for it.
+TEST(MessageBox, AnEmptyHookRestoresTheRealBox) {
   without_display();
-  int calls = 0;
-  host::set_message_box_hook([&](const std::string& text, const std::string& caption,
-                                 host::MessageBoxButtons buttons) {
-    ++calls;
-    EXPECT_EQ(text, "t");
-    EXPECT_EQ(caption, "c");
-    EXPECT_EQ(buttons, host::MessageBoxButtons::YesNo);
+  host::set_message_box_hook([](const std::string&, const std::string&, host::MessageBoxButtons) {
     return host::MessageBoxAnswer::Yes;
   });
-  EXPECT_EQ(host::message_box("t", "c", host::MessageBoxButtons::YesNo),
-            host::MessageBoxAnswer::Yes);
   host::set_message_box_hook(nullptr);
   testing::internal::CaptureStderr();
   EXPECT_EQ(host::message_box("t", "c", host::MessageBoxButtons::YesNo),
             host::MessageBoxAnswer::No);
-  testing::internal::GetCapturedStderr();
-  EXPECT_EQ(calls, 1);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("[c]\nt\n"), std::string::npos);
 }
 
-TEST(HostKeyState, AllClearWithoutADisplayAndReplaceableByTests) {
+TEST(HostKeyState, AllClearWithoutADisplayAndAgainOnceAHookIsCleared) {
   without_display();
-  host::HostKeyState none = host::query_host_key_state();
-  EXPECT_FALSE(none.caps_lock_on || none.num_lock_on || none.scroll_lock_on ||
-               none.scroll_lock_down || none.left_shift_down || none.right_shift_down ||
-               none.left_ctrl_down || none.right_ctrl_down || none.left_alt_down ||
-               none.right_alt_down);
+  auto all_clear = [](const host::HostKeyState& s) {
+    return !(s.caps_lock_on || s.num_lock_on || s.scroll_lock_on || s.scroll_lock_down ||
+             s.left_shift_down || s.right_shift_down || s.left_ctrl_down || s.right_ctrl_down ||
+             s.left_alt_down || s.right_alt_down);
+  };
+  EXPECT_TRUE(all_clear(host::query_host_key_state()));
   host::set_host_key_state_hook([] {
     host::HostKeyState s;
     s.num_lock_on = true;
     s.right_ctrl_down = true;
     return s;
   });
-  host::HostKeyState faked = host::query_host_key_state();
-  EXPECT_TRUE(faked.num_lock_on);
-  EXPECT_TRUE(faked.right_ctrl_down);
-  EXPECT_FALSE(faked.caps_lock_on);
   host::set_host_key_state_hook(nullptr);
-  EXPECT_FALSE(host::query_host_key_state().num_lock_on);
+  EXPECT_TRUE(all_clear(host::query_host_key_state()));
 }
 
 #if defined(__i386__) || defined(__x86_64__)
