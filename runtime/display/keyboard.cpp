@@ -18,7 +18,7 @@
 // that does work between its reads never builds a run, so it never sleeps.
 #include "runtime/display/keyboard.h"
 
-#include <GL/glut.h>
+#include <GL/freeglut.h>
 
 #include <algorithm>
 #include <array>

@@ -12,6 +12,10 @@ namespace rt {
 
 namespace {
 
+// Frames are stored blue, green, red, alpha. Windows' OpenGL 1.1 headers know this
+// format only by its extension name, so it is named here once for both platforms.
+constexpr GLenum kFramePixelFormat = 0x80E1;  // GL_BGRA
+
 struct PresenterState {
   int32_t window_width = 640;  // as last reported by the reshape callback
   int32_t window_height = 400;
@@ -39,12 +43,12 @@ void upload_frame(const FrameSlot& frame) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, frame.width, frame.height, 0, GL_BGRA,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, frame.width, frame.height, 0, kFramePixelFormat,
                  GL_UNSIGNED_BYTE, frame.pixels);
     p.texture_width = frame.width;
     p.texture_height = frame.height;
   } else {
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, frame.width, frame.height, GL_BGRA,
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, frame.width, frame.height, kFramePixelFormat,
                     GL_UNSIGNED_BYTE, frame.pixels);
   }
 }

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <random>
 #include <fstream>
 #include <string>
 
@@ -70,14 +71,16 @@ TEST(ChainingCheck, RecognisesOnlyTheExactSuffix) {
 class ChainHandover : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/mw-chain-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    // Builds running side by side must not share the folder.
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("mw-chain-" + std::string(info->name()) + "-" + std::to_string(std::random_device{}()));
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    folder_ = folder.generic_string();
   }
-  void TearDown() override {
-    std::remove((folder_ + "/chainT01.tmp").c_str());
-    rmdir(folder_.c_str());
-  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
   std::string write(const std::string& content) {
     std::string path = folder_ + "/chainT01.tmp";
     std::ofstream(path, std::ios::binary) << content;
@@ -100,7 +103,7 @@ TEST_F(ChainHandover, ReadsTheSavedDirectoryAndDeletesTheFile) {
     std::optional<std::string> directory = rt::take_chain_handover(path);
     ASSERT_TRUE(directory.has_value());
     EXPECT_EQ(*directory, c.directory);
-    EXPECT_NE(access(path.c_str(), F_OK), 0) << "file left behind";
+    EXPECT_FALSE(std::filesystem::exists(path)) << "file left behind";
   }
 }
 

@@ -13,6 +13,7 @@
 #include "runtime/host/host.h"
 #include "runtime/strings/timing.h"
 #include "tests/support/eventually.h"
+#include "tests/support/test_environment.h"
 
 namespace {
 
@@ -151,8 +152,7 @@ TEST_F(TimingTest, TimeBaseTakesTheLocalTimeOfDayToTheMillisecondWithoutWaiting)
       {"XST-2", 1'700'000'000'123, (0u * 3600 + 13 * 60 + 20) * 1000 + 123},  // two hours east
   };
   for (const Case& c : cases) {
-    setenv("TZ", c.zone, 1);
-    tzset();
+    test_env::use_time_zone(c.zone);
     int calendar_reads = 0;
     host::set_calendar_milliseconds_hook([&] { ++calendar_reads; return c.calendar_ms; });
     hold_at(4'321);
@@ -168,8 +168,7 @@ TEST_F(TimingTest, TimeBaseTakesTheLocalTimeOfDayToTheMillisecondWithoutWaiting)
     EXPECT_EQ(rt::milliseconds_since_midnight(), later) << c.calendar_ms;
   }
   host::set_calendar_milliseconds_hook(nullptr);
-  unsetenv("TZ");
-  tzset();
+  test_env::use_local_time_zone();
 }
 
 TEST_F(TimingTest, NoWallClockMeansNoWaitAndMidnight) {

@@ -1,0 +1,252 @@
+// Clocks, threads, floating point, the arithmetic fault, paths and the process exit on
+// Windows.
+#include "runtime/host/host.h"
+
+#include <windows.h>
+#include <process.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <mutex>
+#include <vector>
+
+namespace host {
+
+namespace {
+
+constexpr DWORD kExecutablePathBufferSize = 65536;
+// x87 control word: bits 8-9 select the mantissa width; 11 is the 64-bit mantissa.
+constexpr unsigned short kPrecisionControlMask = 0x0300;
+constexpr unsigned short kPrecisionExtended = 0x0300;
+
+struct HostState {
+  HostState() {
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+  }
+  LARGE_INTEGER start{};
+  LARGE_INTEGER frequency{};
+  std::mutex hook_mutex;  // hooks are set by tests before the threads that read them run
+  ClockHook clock_hook;
+  CalendarHook calendar_hook;
+  CalendarMillisecondsHook calendar_ms_hook;
+  ExitHook exit_hook;
+};
+
+HostState& state() {
+  static HostState s;
+  return s;
+}
+
+// Captured before main so that the process clock starts with the process.
+const bool g_clock_started = (state(), true);
+
+void __cdecl thread_trampoline(void* body) {
+  reinterpret_cast<void (*)()>(body)();
+}
+
+bool is_arithmetic_fault(DWORD code) {
+  switch (code) {
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+    case EXCEPTION_INT_OVERFLOW:
+    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
+    case EXCEPTION_FLT_INVALID_OPERATION:
+    case EXCEPTION_FLT_OVERFLOW:
+    case EXCEPTION_FLT_UNDERFLOW:
+    case EXCEPTION_FLT_INEXACT_RESULT:
+    case EXCEPTION_FLT_DENORMAL_OPERAND:
+    case EXCEPTION_FLT_STACK_CHECK:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The faulting thread only wakes the reporter thread; the dialog and the exit happen
+// there. The faulting instruction is never resumed: the faulting thread waits for ever.
+struct FaultReporter {
+  std::once_flag started;
+  HANDLE signalled = nullptr;
+  std::atomic<void (*)()> report{nullptr};
+  std::atomic<bool> installed{false};
+};
+
+FaultReporter& fault_reporter() {
+  static FaultReporter reporter;
+  return reporter;
+}
+
+unsigned __stdcall run_fault_reporter(void*) {
+  FaultReporter& reporter = fault_reporter();
+  WaitForSingleObject(reporter.signalled, INFINITE);
+  if (void (*report)() = reporter.report.load()) report();
+  return 0;
+}
+
+[[noreturn]] void stop_faulting_thread() {
+  SetEvent(fault_reporter().signalled);
+  for (;;) Sleep(INFINITE);
+}
+
+// The C runtime's SIGFPE does not see a hardware integer-division fault on Windows, so
+// the fault is taken as an exception; a raised SIGFPE still comes through the signal.
+LONG CALLBACK arithmetic_fault_filter(EXCEPTION_POINTERS* info) {
+  if (!fault_reporter().installed.load() ||
+      !is_arithmetic_fault(info->ExceptionRecord->ExceptionCode)) {
+    return EXCEPTION_CONTINUE_SEARCH;
+  }
+  stop_faulting_thread();
+}
+
+void __cdecl on_arithmetic_signal(int) { stop_faulting_thread(); }
+
+void start_fault_reporter() {
+  FaultReporter& reporter = fault_reporter();
+  reporter.signalled = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE thread = reinterpret_cast<HANDLE>(
+      _beginthreadex(nullptr, 0, run_fault_reporter, nullptr, 0, nullptr));
+  if (thread != nullptr) CloseHandle(thread);
+  AddVectoredExceptionHandler(1, arithmetic_fault_filter);
+}
+
+unsigned short read_x87_control_word() {
+  unsigned short cw = 0;
+  __asm__ __volatile__("fnstcw %0" : "=m"(cw));
+  return cw;
+}
+
+void write_x87_control_word(unsigned short cw) { __asm__ __volatile__("fldcw %0" : : "m"(cw)); }
+
+}  // namespace
+
+void start_thread(void (*body)()) {
+  _beginthread(thread_trampoline, 0, reinterpret_cast<void*>(body));
+}
+
+void sleep_milliseconds(int64_t ms) {
+  if (ms <= 0) {
+    Sleep(0);
+    return;
+  }
+  Sleep(static_cast<DWORD>(ms > 0x7FFFFFFF ? 0x7FFFFFFF : ms));
+}
+
+void yield_processor() { Sleep(0); }
+
+int64_t process_milliseconds() {
+  HostState& s = state();
+  if (s.clock_hook) return s.clock_hook();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  int64_t ticks = now.QuadPart - s.start.QuadPart;
+  int64_t per_second = s.frequency.QuadPart > 0 ? s.frequency.QuadPart : 1;
+  return ticks / per_second * 1000 + ticks % per_second * 1000 / per_second;
+}
+
+void set_clock_hook(ClockHook hook) {
+  std::lock_guard<std::mutex> lock(state().hook_mutex);
+  state().clock_hook = std::move(hook);
+}
+
+int64_t calendar_seconds() {
+  HostState& s = state();
+  if (s.calendar_hook) return s.calendar_hook();
+  __time64_t now = _time64(nullptr);
+  return now < 0 ? -1 : static_cast<int64_t>(now);
+}
+
+void set_calendar_hook(CalendarHook hook) {
+  std::lock_guard<std::mutex> lock(state().hook_mutex);
+  state().calendar_hook = std::move(hook);
+}
+
+// FILETIME counts 100 ns steps from 1601; calendar time counts from 1970.
+constexpr int64_t kFileTimeStepsPerMillisecond = 10'000;
+constexpr int64_t kFileTimeMillisecondsTo1970 = 11'644'473'600'000;
+
+int64_t calendar_milliseconds() {
+  HostState& s = state();
+  if (s.calendar_ms_hook) return s.calendar_ms_hook();
+  if (s.calendar_hook) {
+    const int64_t second = s.calendar_hook();
+    return second < 0 ? -1 : second * 1000;
+  }
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  const int64_t steps = (static_cast<int64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+  const int64_t ms = steps / kFileTimeStepsPerMillisecond - kFileTimeMillisecondsTo1970;
+  return ms < 0 ? -1 : ms;
+}
+
+void set_calendar_milliseconds_hook(CalendarMillisecondsHook hook) {
+  std::lock_guard<std::mutex> lock(state().hook_mutex);
+  state().calendar_ms_hook = std::move(hook);
+}
+
+bool local_milliseconds_of_day(int64_t calendar_ms, int64_t& out) {
+  LocalTime local;
+  if (calendar_ms < 0 || !local_time_of_day(calendar_ms / 1000, local)) return false;
+  out = (local.hour * 3600 + local.minute * 60 + local.second) * int64_t{1000} + calendar_ms % 1000;
+  return true;
+}
+
+bool local_time_of_day(int64_t calendar_second, LocalTime& out) {
+  if (calendar_second < 0) return false;
+  __time64_t t = static_cast<__time64_t>(calendar_second);
+  std::tm tm{};
+  if (_localtime64_s(&tm, &t) != 0) return false;
+  out.hour = tm.tm_hour;
+  out.minute = tm.tm_min;
+  out.second = tm.tm_sec;
+  return true;
+}
+
+// Windows starts x64 threads with a 53-bit mantissa; the script's values need all 64 bits.
+void set_extended_precision() {
+  unsigned short cw = read_x87_control_word();
+  write_x87_control_word(static_cast<unsigned short>((cw & ~kPrecisionControlMask) |
+                                                     kPrecisionExtended));
+}
+
+void install_arithmetic_fault_handler(void (*report)()) {
+  FaultReporter& reporter = fault_reporter();
+  reporter.report.store(report);
+  std::call_once(reporter.started, start_fault_reporter);
+  reporter.installed.store(true);
+  std::signal(SIGFPE, on_arithmetic_signal);
+}
+
+std::string executable_path() {
+  std::vector<char> buffer(kExecutablePathBufferSize);
+  DWORD n = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+  if (n == 0 || n >= buffer.size()) return {};
+  return std::string(buffer.data(), n);
+}
+
+bool change_directory(const std::string& path) {
+  return !path.empty() && SetCurrentDirectoryA(path.c_str()) != 0;
+}
+
+std::string current_directory() {
+  DWORD needed = GetCurrentDirectoryA(0, nullptr);
+  if (needed == 0) return {};
+  std::vector<char> buffer(needed + 1);
+  DWORD n = GetCurrentDirectoryA(static_cast<DWORD>(buffer.size()), buffer.data());
+  if (n == 0 || n >= buffer.size()) return {};
+  return std::string(buffer.data(), n);
+}
+
+void process_exit(int code) {
+  ExitHook hook = state().exit_hook;
+  if (hook) hook(code);
+  std::_Exit(code);
+}
+
+void set_exit_hook(ExitHook hook) {
+  std::lock_guard<std::mutex> lock(state().hook_mutex);
+  state().exit_hook = std::move(hook);
+}
+
+}  // namespace host

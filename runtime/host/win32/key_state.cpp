@@ -1,0 +1,58 @@
+// The host's lock toggles and held modifiers, from the Windows key state. GetKeyState
+// reads the calling thread's view of the keyboard, which for the window thread follows
+// the messages it has taken; other threads see the state as the system last gave it.
+#include <windows.h>
+
+#include <mutex>
+
+#include "runtime/host/host.h"
+
+namespace host {
+
+namespace {
+
+struct HookSlot {
+  std::mutex mutex;
+  HostKeyStateHook hook;
+};
+HookSlot& hook_slot() {
+  static HookSlot slot;
+  return slot;
+}
+
+bool toggled(int virtual_key) { return (GetKeyState(virtual_key) & 0x0001) != 0; }
+bool down(int virtual_key) { return (GetKeyState(virtual_key) & 0x8000) != 0; }
+
+HostKeyState read_key_state() {
+  HostKeyState s;
+  s.caps_lock_on = toggled(VK_CAPITAL);
+  s.num_lock_on = toggled(VK_NUMLOCK);
+  s.scroll_lock_on = toggled(VK_SCROLL);
+  s.scroll_lock_down = down(VK_SCROLL);
+  s.left_shift_down = down(VK_LSHIFT);
+  s.right_shift_down = down(VK_RSHIFT);
+  s.left_ctrl_down = down(VK_LCONTROL);
+  s.right_ctrl_down = down(VK_RCONTROL);
+  s.left_alt_down = down(VK_LMENU);
+  s.right_alt_down = down(VK_RMENU);
+  return s;
+}
+
+}  // namespace
+
+void set_host_key_state_hook(HostKeyStateHook hook) {
+  std::lock_guard<std::mutex> lock(hook_slot().mutex);
+  hook_slot().hook = std::move(hook);
+}
+
+HostKeyState query_host_key_state() {
+  HostKeyStateHook hook;
+  {
+    std::lock_guard<std::mutex> lock(hook_slot().mutex);
+    hook = hook_slot().hook;
+  }
+  if (hook) return hook();
+  return read_key_state();
+}
+
+}  // namespace host

@@ -1,0 +1,79 @@
+// The window loop on Windows. The toolkit's window procedure is subclassed once the
+// window exists, so the close request and the Pause and Break keys reach the runtime in
+// the order they arrive among the other messages, and the toolkit never sees them.
+#include "runtime/host/window_loop.h"
+
+#include <windows.h>
+
+#include <GL/freeglut.h>
+
+namespace host {
+
+namespace {
+
+constexpr DWORD kIdleWaitMs = 1;
+constexpr WPARAM kCtrlBreakCharacter = 0x03;  // what Ctrl+Break also turns into
+
+struct LoopState {
+  WindowEventSink sink;
+  WNDPROC toolkit_procedure = nullptr;
+  // Ctrl+Break is also translated into a Ctrl+C character; that one is not a key press.
+  bool drop_break_character = false;
+};
+LoopState g_loop;
+
+bool is_key_message(UINT message) {
+  return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN ||
+         message == WM_SYSKEYUP;
+}
+
+bool is_pause_or_break(WPARAM virtual_key) {
+  return virtual_key == VK_PAUSE || virtual_key == VK_CANCEL;
+}
+
+void deliver_pause_or_break(UINT message, WPARAM virtual_key) {
+  bool pressed = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+  bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+  bool is_break = virtual_key == VK_CANCEL || ctrl;
+  if (virtual_key == VK_CANCEL && pressed) g_loop.drop_break_character = true;
+  if (g_loop.sink.pause_break) g_loop.sink.pause_break(is_break, pressed);
+}
+
+LRESULT CALLBACK runtime_window_procedure(HWND window, UINT message, WPARAM wparam,
+                                          LPARAM lparam) {
+  if (message == WM_CLOSE) {
+    if (g_loop.sink.close_request) g_loop.sink.close_request();
+    return 0;
+  }
+  if (is_key_message(message) && is_pause_or_break(wparam)) {
+    deliver_pause_or_break(message, wparam);
+    return 0;
+  }
+  if (message == WM_CHAR && g_loop.drop_break_character) {
+    g_loop.drop_break_character = false;
+    if (wparam == kCtrlBreakCharacter) return 0;
+  }
+  if (message == WM_PAINT && g_loop.sink.exposed) g_loop.sink.exposed();
+  return CallWindowProcA(g_loop.toolkit_procedure, window, message, wparam, lparam);
+}
+
+void subclass_toolkit_window() {
+  HWND window = WindowFromDC(wglGetCurrentDC());
+  if (window == nullptr) return;
+  LONG_PTR previous = SetWindowLongPtrA(window, GWLP_WNDPROC,
+                                        reinterpret_cast<LONG_PTR>(runtime_window_procedure));
+  g_loop.toolkit_procedure = reinterpret_cast<WNDPROC>(previous);
+}
+
+}  // namespace
+
+void run_window_loop(const WindowEventSink& sink) {
+  g_loop.sink = sink;
+  subclass_toolkit_window();
+  for (;;) {
+    glutMainLoopEvent();
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, kIdleWaitMs, QS_ALLINPUT);
+  }
+}
+
+}  // namespace host

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# build_freeglut_windows.sh <deps-dir>: builds FreeGLUT from Debian's source package as a
+# static mingw-w64 library, installed under <deps-dir>/freeglut. Kept between runs: a
+# second call with the library in place does nothing.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+deps=$(mkdir -p "$1" && cd "$1" && pwd)
+prefix=$deps/freeglut
+if [ -f "$prefix/lib/libfreeglut_static.a" ]; then exit 0; fi
+"$root/tools/fetch_freeglut_source.sh" "$deps/freeglut-source"
+cmake -S "$deps/freeglut-source/src" -B "$deps/freeglut-build" \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+  -DFREEGLUT_BUILD_STATIC_LIBS=ON -DFREEGLUT_BUILD_SHARED_LIBS=OFF \
+  -DFREEGLUT_BUILD_DEMOS=OFF >/dev/null
+cmake --build "$deps/freeglut-build" -j 2 >/dev/null
+cmake --install "$deps/freeglut-build" >/dev/null
+[ -f "$prefix/lib/libfreeglut_static.a" ] || { echo "FreeGLUT static library missing" >&2; exit 1; }
