@@ -5,6 +5,8 @@
 
 #include <GL/freeglut.h>
 
+#include <cstring>
+
 #include "runtime/core/control_words.h"
 #include "runtime/display/refresh.h"
 
@@ -53,6 +55,48 @@ void upload_frame(const FrameSlot& frame) {
   }
 }
 
+// A texture of the frame's size needs OpenGL 2.0 or the non-power-of-two extension. The
+// basic OpenGL 1.1 of a Windows machine without a graphics driver has neither; there
+// the frame is drawn with glDrawPixels instead: slower, the same picture.
+bool frame_textures_supported() {
+  static const bool supported = [] {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (version != nullptr && version[0] >= '2' && version[0] <= '9') return true;
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    return extensions != nullptr &&
+           std::strstr(extensions, "GL_ARB_texture_non_power_of_two") != nullptr;
+  }();
+  return supported;
+}
+
+// The projection puts the raster position at the top left; the negative zoom draws the
+// rows downward from there.
+void draw_frame_pixels(const FrameSlot& frame) {
+  glRasterPos2i(0, 0);
+  glPixelZoom(1.0f, -1.0f);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glDrawPixels(frame.width, frame.height, kFramePixelFormat, GL_UNSIGNED_BYTE, frame.pixels);
+}
+
+void draw_frame_texture(const FrameSlot& frame) {
+  upload_frame(frame);
+  glEnable(GL_TEXTURE_2D);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  const GLfloat w = static_cast<GLfloat>(frame.width), h = static_cast<GLfloat>(frame.height);
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 0);
+  glVertex2f(0, 0);
+  glTexCoord2f(1, 0);
+  glVertex2f(w, 0);
+  glTexCoord2f(1, 1);
+  glVertex2f(w, h);
+  glTexCoord2f(0, 1);
+  glVertex2f(0, h);
+  glEnd();
+  glDisable(GL_TEXTURE_2D);
+}
+
 void draw_frame(const FrameSlot& frame, bool forced) {
   glDisable(GL_ALPHA_TEST);
   glDisable(GL_BLEND);
@@ -69,21 +113,8 @@ void draw_frame(const FrameSlot& frame, bool forced) {
   glViewport(0, 0, g_presenter.window_width, g_presenter.window_height);
   // y grows downward, so the frame's first row is the window's top row.
   glOrtho(0, g_presenter.window_width, g_presenter.window_height, 0, -1, 1);
-  upload_frame(frame);
-  glEnable(GL_TEXTURE_2D);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-  const GLfloat w = static_cast<GLfloat>(frame.width), h = static_cast<GLfloat>(frame.height);
-  glBegin(GL_QUADS);
-  glTexCoord2f(0, 0);
-  glVertex2f(0, 0);
-  glTexCoord2f(1, 0);
-  glVertex2f(w, 0);
-  glTexCoord2f(1, 1);
-  glVertex2f(w, h);
-  glTexCoord2f(0, 1);
-  glVertex2f(0, h);
-  glEnd();
-  glDisable(GL_TEXTURE_2D);
+  if (frame_textures_supported()) draw_frame_texture(frame);
+  else draw_frame_pixels(frame);
 }
 
 }  // namespace
