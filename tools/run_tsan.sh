@@ -11,5 +11,5 @@ cmake --build "$build" --target compose_test refresh_test timing_test keyboard_s
   core_events_test core_exit_sequence_test game_play_test -j"${JOBS:-2}"
 export TSAN_OPTIONS="suppressions=$root/tools/tsan_display.supp halt_on_error=1 exitcode=66 second_deadlock_stack=1"
 cd "$build"
-ctest -R 'DisplayTest|TimingTest|KeyboardStorm|EventTimerThread|TimedEvent|ExitSequence|PlayTest' -E 'EndsTheProcess' \
+ctest -R 'DisplayTest|TimingTest|KeyboardStorm|EventTimerThread|TimedEvent|ExitSequence|PlayTest|RunHomeTest|TimeOutClockTest|StopAnswerTest|KeyWait' -E 'EndsTheProcess' \
   --output-on-failure -j"${JOBS:-2}"
