@@ -1,6 +1,7 @@
 // Clocks, threads, floating point, the arithmetic fault, paths and the process exit on
 // Windows.
 #include "runtime/host/host.h"
+#include "runtime/host/native.h"
 
 #include <windows.h>
 #include <process.h>
@@ -28,11 +29,6 @@ struct HostState {
   }
   LARGE_INTEGER start{};
   LARGE_INTEGER frequency{};
-  std::mutex hook_mutex;  // hooks are set by tests before the threads that read them run
-  ClockHook clock_hook;
-  CalendarHook calendar_hook;
-  CalendarMillisecondsHook calendar_ms_hook;
-  ExitHook exit_hook;
 };
 
 HostState& state() {
@@ -135,9 +131,8 @@ void sleep_milliseconds(int64_t ms) {
 
 void yield_processor() { Sleep(0); }
 
-int64_t process_milliseconds() {
+int64_t native::process_milliseconds() {
   HostState& s = state();
-  if (s.clock_hook) return s.clock_hook();
   LARGE_INTEGER now;
   QueryPerformanceCounter(&now);
   int64_t ticks = now.QuadPart - s.start.QuadPart;
@@ -145,51 +140,21 @@ int64_t process_milliseconds() {
   return ticks / per_second * 1000 + ticks % per_second * 1000 / per_second;
 }
 
-void set_clock_hook(ClockHook hook) {
-  std::lock_guard<std::mutex> lock(state().hook_mutex);
-  state().clock_hook = std::move(hook);
-}
-
-int64_t calendar_seconds() {
-  HostState& s = state();
-  if (s.calendar_hook) return s.calendar_hook();
+int64_t native::calendar_seconds() {
   __time64_t now = _time64(nullptr);
   return now < 0 ? -1 : static_cast<int64_t>(now);
-}
-
-void set_calendar_hook(CalendarHook hook) {
-  std::lock_guard<std::mutex> lock(state().hook_mutex);
-  state().calendar_hook = std::move(hook);
 }
 
 // FILETIME counts 100 ns steps from 1601; calendar time counts from 1970.
 constexpr int64_t kFileTimeStepsPerMillisecond = 10'000;
 constexpr int64_t kFileTimeMillisecondsTo1970 = 11'644'473'600'000;
 
-int64_t calendar_milliseconds() {
-  HostState& s = state();
-  if (s.calendar_ms_hook) return s.calendar_ms_hook();
-  if (s.calendar_hook) {
-    const int64_t second = s.calendar_hook();
-    return second < 0 ? -1 : second * 1000;
-  }
+int64_t native::calendar_milliseconds() {
   FILETIME now{};
   GetSystemTimeAsFileTime(&now);
   const int64_t steps = (static_cast<int64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
   const int64_t ms = steps / kFileTimeStepsPerMillisecond - kFileTimeMillisecondsTo1970;
   return ms < 0 ? -1 : ms;
-}
-
-void set_calendar_milliseconds_hook(CalendarMillisecondsHook hook) {
-  std::lock_guard<std::mutex> lock(state().hook_mutex);
-  state().calendar_ms_hook = std::move(hook);
-}
-
-bool local_milliseconds_of_day(int64_t calendar_ms, int64_t& out) {
-  LocalTime local;
-  if (calendar_ms < 0 || !local_time_of_day(calendar_ms / 1000, local)) return false;
-  out = (local.hour * 3600 + local.minute * 60 + local.second) * int64_t{1000} + calendar_ms % 1000;
-  return true;
 }
 
 bool local_time_of_day(int64_t calendar_second, LocalTime& out) {
@@ -236,17 +201,6 @@ std::string current_directory() {
   DWORD n = GetCurrentDirectoryA(static_cast<DWORD>(buffer.size()), buffer.data());
   if (n == 0 || n >= buffer.size()) return {};
   return std::string(buffer.data(), n);
-}
-
-void process_exit(int code) {
-  ExitHook hook = state().exit_hook;
-  if (hook) hook(code);
-  std::_Exit(code);
-}
-
-void set_exit_hook(ExitHook hook) {
-  std::lock_guard<std::mutex> lock(state().hook_mutex);
-  state().exit_hook = std::move(hook);
 }
 
 }  // namespace host

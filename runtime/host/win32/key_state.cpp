@@ -6,19 +6,11 @@
 #include <mutex>
 
 #include "runtime/host/host.h"
+#include "runtime/host/native.h"
 
 namespace host {
 
 namespace {
-
-struct HookSlot {
-  std::mutex mutex;
-  HostKeyStateHook hook;
-};
-HookSlot& hook_slot() {
-  static HookSlot slot;
-  return slot;
-}
 
 bool toggled(int virtual_key) { return (GetKeyState(virtual_key) & 0x0001) != 0; }
 bool down(int virtual_key) { return (GetKeyState(virtual_key) & 0x8000) != 0; }
@@ -40,18 +32,7 @@ HostKeyState read_key_state() {
 
 }  // namespace
 
-void set_host_key_state_hook(HostKeyStateHook hook) {
-  std::lock_guard<std::mutex> lock(hook_slot().mutex);
-  hook_slot().hook = std::move(hook);
-}
-
-HostKeyState query_host_key_state() {
-  HostKeyStateHook hook;
-  {
-    std::lock_guard<std::mutex> lock(hook_slot().mutex);
-    hook = hook_slot().hook;
-  }
-  if (hook) return hook();
+HostKeyState native::query_host_key_state() {
   return read_key_state();
 }
 

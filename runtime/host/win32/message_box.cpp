@@ -5,19 +5,11 @@
 #include <mutex>
 
 #include "runtime/host/host.h"
+#include "runtime/host/native.h"
 
 namespace host {
 
 namespace {
-
-struct HookSlot {
-  std::mutex mutex;
-  MessageBoxHook hook;
-};
-HookSlot& hook_slot() {
-  static HookSlot slot;
-  return slot;
-}
 
 UINT box_style(MessageBoxButtons buttons) {
   UINT style = MB_SYSTEMMODAL | MB_SETFOREGROUND;
@@ -32,19 +24,8 @@ MessageBoxAnswer answer_of(int result, MessageBoxButtons buttons) {
 
 }  // namespace
 
-void set_message_box_hook(MessageBoxHook hook) {
-  std::lock_guard<std::mutex> lock(hook_slot().mutex);
-  hook_slot().hook = std::move(hook);
-}
-
-MessageBoxAnswer message_box(const std::string& text, const std::string& caption,
-                             MessageBoxButtons buttons) {
-  MessageBoxHook hook;
-  {
-    std::lock_guard<std::mutex> lock(hook_slot().mutex);
-    hook = hook_slot().hook;
-  }
-  if (hook) return hook(text, caption, buttons);
+MessageBoxAnswer native::message_box(const std::string& text, const std::string& caption,
+                                     MessageBoxButtons buttons) {
   int result = MessageBoxA(nullptr, text.c_str(), caption.c_str(), box_style(buttons));
   return answer_of(result, buttons);
 }

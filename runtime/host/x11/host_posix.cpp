@@ -1,5 +1,6 @@
 // Clocks, threads, floating point, signals, paths and the process exit.
 #include "runtime/host/host.h"
+#include "runtime/host/native.h"
 
 #include <fpu_control.h>
 #include <semaphore.h>
@@ -20,11 +21,6 @@ namespace {
 
 struct HostState {
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-  std::mutex hook_mutex;  // hooks are set by tests before the threads that read them run
-  ClockHook clock_hook;
-  CalendarHook calendar_hook;
-  CalendarMillisecondsHook calendar_ms_hook;
-  ExitHook exit_hook;
 };
 
 HostState& state() {
@@ -74,52 +70,20 @@ void sleep_milliseconds(int64_t ms) {
 
 void yield_processor() { std::this_thread::yield(); }
 
-int64_t process_milliseconds() {
-  HostState& s = state();
-  if (s.clock_hook) return s.clock_hook();
-  auto elapsed = std::chrono::steady_clock::now() - s.start;
+int64_t native::process_milliseconds() {
+  auto elapsed = std::chrono::steady_clock::now() - state().start;
   return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
 }
 
-void set_clock_hook(ClockHook hook) {
-  std::lock_guard<std::mutex> lock(state().hook_mutex);
-  state().clock_hook = std::move(hook);
-}
-
-int64_t calendar_seconds() {
-  HostState& s = state();
-  if (s.calendar_hook) return s.calendar_hook();
+int64_t native::calendar_seconds() {
   std::time_t now = std::time(nullptr);
   return now == static_cast<std::time_t>(-1) ? -1 : static_cast<int64_t>(now);
 }
 
-void set_calendar_hook(CalendarHook hook) {
-  std::lock_guard<std::mutex> lock(state().hook_mutex);
-  state().calendar_hook = std::move(hook);
-}
-
-int64_t calendar_milliseconds() {
-  HostState& s = state();
-  if (s.calendar_ms_hook) return s.calendar_ms_hook();
-  if (s.calendar_hook) {
-    const int64_t second = s.calendar_hook();
-    return second < 0 ? -1 : second * 1000;
-  }
+int64_t native::calendar_milliseconds() {
   timespec now{};
   if (clock_gettime(CLOCK_REALTIME, &now) != 0 || now.tv_sec < 0) return -1;
   return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
-}
-
-void set_calendar_milliseconds_hook(CalendarMillisecondsHook hook) {
-  std::lock_guard<std::mutex> lock(state().hook_mutex);
-  state().calendar_ms_hook = std::move(hook);
-}
-
-bool local_milliseconds_of_day(int64_t calendar_ms, int64_t& out) {
-  LocalTime local;
-  if (calendar_ms < 0 || !local_time_of_day(calendar_ms / 1000, local)) return false;
-  out = (local.hour * 3600 + local.minute * 60 + local.second) * int64_t{1000} + calendar_ms % 1000;
-  return true;
 }
 
 bool local_time_of_day(int64_t calendar_second, LocalTime& out) {
@@ -168,17 +132,6 @@ std::string current_directory() {
   std::vector<char> buffer(65536);
   if (getcwd(buffer.data(), buffer.size()) == nullptr) return {};
   return std::string(buffer.data());
-}
-
-void process_exit(int code) {
-  ExitHook hook = state().exit_hook;
-  if (hook) hook(code);
-  std::_Exit(code);
-}
-
-void set_exit_hook(ExitHook hook) {
-  std::lock_guard<std::mutex> lock(state().hook_mutex);
-  state().exit_hook = std::move(hook);
 }
 
 }  // namespace host

@@ -8,19 +8,11 @@
 #include <mutex>
 
 #include "runtime/host/host.h"
+#include "runtime/host/native.h"
 
 namespace host {
 
 namespace {
-
-struct HookSlot {
-  std::mutex mutex;
-  HostKeyStateHook hook;
-};
-HookSlot& hook_slot() {
-  static HookSlot slot;
-  return slot;
-}
 
 class ThreadConnection {
  public:
@@ -80,18 +72,7 @@ HostKeyState read_from_server(Display* d) {
 
 }  // namespace
 
-void set_host_key_state_hook(HostKeyStateHook hook) {
-  std::lock_guard<std::mutex> lock(hook_slot().mutex);
-  hook_slot().hook = std::move(hook);
-}
-
-HostKeyState query_host_key_state() {
-  HostKeyStateHook hook;
-  {
-    std::lock_guard<std::mutex> lock(hook_slot().mutex);
-    hook = hook_slot().hook;
-  }
-  if (hook) return hook();
+HostKeyState native::query_host_key_state() {
   thread_local ThreadConnection connection;
   Display* d = connection.get();
   if (d == nullptr) return {};

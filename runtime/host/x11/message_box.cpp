@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "runtime/host/host.h"
+#include "runtime/host/native.h"
 #include "runtime/host/message_layout.h"
 
 namespace host {
@@ -26,15 +27,6 @@ constexpr int kPadding = 16;
 constexpr int kButtonGap = 12;
 constexpr int kMinButtonWidth = 80;
 constexpr int kMinDialogWidth = 240;
-
-struct HookSlot {
-  std::mutex mutex;
-  MessageBoxHook hook;
-};
-HookSlot& hook_slot() {
-  static HookSlot slot;
-  return slot;
-}
 
 struct Button {
   const char* label;
@@ -288,19 +280,8 @@ void close_dialog(Dialog& dlg) {
 
 }  // namespace
 
-void set_message_box_hook(MessageBoxHook hook) {
-  std::lock_guard<std::mutex> lock(hook_slot().mutex);
-  hook_slot().hook = std::move(hook);
-}
-
-MessageBoxAnswer message_box(const std::string& text, const std::string& caption,
-                             MessageBoxButtons buttons) {
-  MessageBoxHook hook;
-  {
-    std::lock_guard<std::mutex> lock(hook_slot().mutex);
-    hook = hook_slot().hook;
-  }
-  if (hook) return hook(text, caption, buttons);
+MessageBoxAnswer native::message_box(const std::string& text, const std::string& caption,
+                                     MessageBoxButtons buttons) {
 
   Dialog dlg;
   dlg.display = XOpenDisplay(nullptr);

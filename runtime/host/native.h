@@ -1,0 +1,19 @@
+// What each platform's backend provides beneath the host interface. The platform-free
+// part (host_common.cpp) puts the tests' hooks in front of these.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "runtime/host/host.h"
+
+namespace host::native {
+
+int64_t process_milliseconds();
+int64_t calendar_seconds();       // -1 when unavailable
+int64_t calendar_milliseconds();  // -1 when unavailable
+MessageBoxAnswer message_box(const std::string& text, const std::string& caption,
+                             MessageBoxButtons buttons);
+HostKeyState query_host_key_state();
+
+}  // namespace host::native
