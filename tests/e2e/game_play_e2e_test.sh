@@ -8,30 +8,6 @@ start_xvfb
 GREY=AAAAAA
 GREEN=00AA00
 
-# shot <window id> <name>: the window as "<row>|<ink>|<text>" lines in $E2E_OUT/<name>.txt.
-shot() {
-  import -window "$1" -depth 8 "ppm:$E2E_OUT/$2.ppm" 2>>"$E2E_OUT/capture.log" || return 1
-  "$SCREEN_TEXT" "$E2E_OUT/$2.ppm" >"$E2E_OUT/$2.txt"
-}
-
-# wait_screen <window id> <name> <fixed text> [seconds]: until a shot shows the text.
-wait_screen() {
-  local id=$1 name=$2 text=$3 limit=${4:-20} i
-  for i in $(seq 1 $((limit * 5))); do
-    if shot "$id" "$name" && grep -qF -- "$text" "$E2E_OUT/$name.txt"; then return 0; fi
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for: $text"
-    sleep 0.2
-  done
-  fail "no \"$text\" on screen ($name): $(cat "$E2E_OUT/$name.txt" 2>/dev/null)"
-}
-
-# expect_row <name> <row> <ink> <exact text>
-expect_row() {
-  local line
-  line=$(grep "^$2|" "$E2E_OUT/$1.txt") || fail "$1 has no row $2"
-  [ "$line" = "$2|$3|$4" ] || fail "$1 row $2 is \"$line\", expected \"$2|$3|$4\""
-}
-
 # new_game: the game running, its window moved into view before anything is drawn that
 # the test reads (the window draws only new frames), and the introduction left.
 new_game() {
