@@ -20,11 +20,13 @@
 #include <string>
 #include <thread>
 
+#include "tools/window_cells.h"
+
 namespace {
 
+using mw_tools::cell_has_ink;
+
 using Clock = std::chrono::steady_clock;
-constexpr int kCellWidth = 8;
-constexpr int kCellHeight = 16;
 constexpr int kTypedColumn = 3;  // typing starts after "> "
 constexpr auto kTurnGiveUp = std::chrono::seconds(5);
 
@@ -99,17 +101,6 @@ int first_ink(Display* display, int64_t launch_ns, int seconds) {
   }
   std::fprintf(stderr, "game_probe: nothing drawn within %d s\n", seconds);
   return 1;
-}
-
-bool cell_has_ink(Display* display, Window window, int row, int column) {
-  XImage* image = XGetImage(display, window, (column - 1) * kCellWidth, (row - 1) * kCellHeight,
-                            kCellWidth, kCellHeight, AllPlanes, ZPixmap);
-  if (image == nullptr) return false;
-  bool ink = false;
-  for (int y = 0; y < kCellHeight && !ink; ++y)
-    for (int x = 0; x < kCellWidth && !ink; ++x) ink = (XGetPixel(image, x, y) & 0xFFFFFF) != 0;
-  XDestroyImage(image);
-  return ink;
 }
 
 bool key_until(Display* display, Window window, int row, const char* key, bool ink_expected) {

@@ -16,24 +16,15 @@
 #include <thread>
 #include <vector>
 
+#include "tools/window_cells.h"
+
 namespace {
 
+using mw_tools::cell_has_ink;
+
 using Clock = std::chrono::steady_clock;
-constexpr int kCellWidth = 8;
-constexpr int kCellHeight = 16;
 constexpr int kTypedColumn = 3;  // typing starts after "> "
 constexpr auto kGiveUp = std::chrono::seconds(5);
-
-bool cell_has_ink(Display* display, Window window, int row, int column) {
-  XImage* image = XGetImage(display, window, (column - 1) * kCellWidth, (row - 1) * kCellHeight,
-                            kCellWidth, kCellHeight, AllPlanes, ZPixmap);
-  if (image == nullptr) return false;
-  bool ink = false;
-  for (int y = 0; y < kCellHeight && !ink; ++y)
-    for (int x = 0; x < kCellWidth && !ink; ++x) ink = (XGetPixel(image, x, y) & 0xFFFFFF) != 0;
-  XDestroyImage(image);
-  return ink;
-}
 
 // Milliseconds from starting xdotool until the cell shows (or loses) its ink; -1 on time-out.
 double time_key(Display* display, Window window, int row, int column, const char* key,
