@@ -4,6 +4,7 @@
 
 #include "runtime/core/control_words.h"
 #include "runtime/core/error_messages.h"
+#include "runtime/core/script_wake.h"
 #include "runtime/host/host.h"
 
 namespace rt {
@@ -34,7 +35,7 @@ ErrorCode raise_error(int64_t code) {
   // First error wins: only a change from "none" records the new code.
   uint32_t expected = 0;
   g_errors.pending_error.compare_exchange_strong(expected, static_cast<uint32_t>(code));
-  event_pending.store(1);
+  signal_event_pending();
   return g_errors.pending_error.load();
 }
 

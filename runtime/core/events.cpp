@@ -7,6 +7,7 @@
 
 #include "runtime/core/control_words.h"
 #include "runtime/core/errors.h"
+#include "runtime/core/script_wake.h"
 #include "runtime/host/host.h"
 
 namespace rt {
@@ -21,6 +22,9 @@ constexpr uint32_t kHandshakeRequested = 1;
 constexpr uint32_t kHandshakeYielded = 2;
 
 constexpr int kPassesPerSleep = 4;
+// With nothing to watch the scanner sleeps until the table is edited or the program
+// ends, both of which wake it; the limit only bounds a wake that could be missed.
+constexpr int64_t kIdleScanLimitMs = 250;
 
 struct EventState {
   // Allocated before main with one entry, as the table exists before start-up presets it.
@@ -30,6 +34,10 @@ struct EventState {
   std::atomic<bool> scanner_running{false};
   int pass_counter = 0;   // timer thread only
   bool watching = false;  // timer thread only: the last pass saw an armed timer
+  // Raised by every hold and release of the handshake (the only way the table is
+  // edited) and by the exit sequence.
+  host::WakeCounter table_changes;
+  std::atomic<int64_t> idle_scan_limit_ms{kIdleScanLimitMs};
 
   KeyEvent keys[kKeyEventCount]{};
   bool key_dispatch_busy = false;
@@ -55,7 +63,7 @@ void advance_timer(TimedEvent& e, double now) {
   // Fallen behind by a whole interval or more: catch up instead of firing a burst.
   if (std::fabs(now - e.last) >= e.interval) e.last = now;
   store_pending(e, 1);
-  event_pending.store(1);
+  signal_event_pending();
 }
 
 // Stands aside while a resize is requested. Returns true when the scan may go on.
@@ -65,10 +73,14 @@ bool answer_handshake() {
   return g_events.handshake.load() == kHandshakeFree;
 }
 
-// With no timer to watch a pass has nothing to do, so every pass sleeps; with one, three
-// passes in four only yield, for a fine resolution.
-void rest_after_pass(bool watching) {
-  if (!watching || ++g_events.pass_counter >= kPassesPerSleep) {
+// With a timer to watch, three passes in four only yield, for a fine resolution. With
+// none a pass has nothing to do until the table changes, so the scanner sleeps until
+// then; `seen` is the change count taken before the pass.
+void rest_after_pass(bool watching, uint64_t seen) {
+  if (!watching) {
+    g_events.pass_counter = 0;
+    g_events.table_changes.wait_past(seen, g_events.idle_scan_limit_ms.load());
+  } else if (++g_events.pass_counter >= kPassesPerSleep) {
     g_events.pass_counter = 0;
     host::sleep_milliseconds(1);
   } else {
@@ -113,12 +125,22 @@ TimedEvent* timed_event(int32_t index) {
 
 void hold_timed_event_scanner() {
   g_events.handshake.store(kHandshakeRequested);
+  g_events.table_changes.raise();
   while (g_events.handshake.load() != kHandshakeYielded && g_events.scanner_running.load()) {
     host::sleep_milliseconds(0);
   }
 }
 
-void release_timed_event_scanner() { g_events.handshake.store(kHandshakeFree); }
+void release_timed_event_scanner() {
+  g_events.handshake.store(kHandshakeFree);
+  g_events.table_changes.raise();
+}
+
+void wake_timed_event_scanner() { g_events.table_changes.raise(); }
+
+void set_idle_scan_limit(int64_t milliseconds) {
+  g_events.idle_scan_limit_ms.store(milliseconds > 0 ? milliseconds : kIdleScanLimitMs);
+}
 
 void resize_timed_event_table(int32_t count) {
   if (count <= g_events.timed_count) return;
@@ -162,14 +184,18 @@ void start_event_timer_thread() {
 
 void event_timer_thread_main() {
   g_events.scanner_running.store(true);
-  while (!exit_in_progress.load()) {
+  for (;;) {
+    // Taken before the exit test: an exit that wakes the scanner after the test has
+    // changed the count by the time the scanner would sleep.
+    const uint64_t seen = g_events.table_changes.value();
+    if (exit_in_progress.load()) break;
     if (!answer_handshake()) {
       host::sleep_milliseconds(0);
       continue;
     }
     double now = static_cast<double>(host::process_milliseconds()) * 0.001;
     if (!scan_timed_events(now)) continue;
-    rest_after_pass(g_events.watching);
+    rest_after_pass(g_events.watching, seen);
   }
   g_events.scanner_running.store(false);
   // Set with an OR: the script may park at the same moment, and a lost bit would keep

@@ -44,6 +44,12 @@ void resize_timed_event_table(int32_t count);
 // hold asks the scanner to stand aside and waits until it has (or is not running).
 void hold_timed_event_scanner();
 void release_timed_event_scanner();
+// Ends the scanner's sleep (it sleeps while no timer is armed), so that it sees
+// exit_in_progress at once.
+void wake_timed_event_scanner();
+// For tests: how long the scanner sleeps at most while no timer is armed (0 restores
+// the usual quarter second).
+void set_idle_scan_limit(int64_t milliseconds);
 
 KeyEvent* key_event(int32_t index);  // null outside 0..31
 

@@ -1,5 +1,7 @@
 #include "runtime/core/control_words.h"
+#include "runtime/core/events.h"
 #include "runtime/core/exit_sequence.h"
+#include "runtime/core/script_wake.h"
 #include "runtime/host/host.h"
 
 namespace rt {
@@ -18,7 +20,8 @@ void park_script_thread() {
 
 void run_exit_sequence() {
   exit_in_progress.store(1);
-  event_pending.store(1);  // a running script reaches its checkpoint and parks there
+  signal_event_pending();  // a running or sleeping script reaches its checkpoint and parks
+  wake_timed_event_scanner();
   while (parked_threads.load() != kAllParked) host::sleep_milliseconds(kPollStepMs);
   // No file service is part of this program, so there are no open files to close.
   host::process_exit(exit_code.load());

@@ -12,10 +12,13 @@
 //    either taken by the reader or dropped as the oldest, never both.
 //
 // Waiting: a script that waits for a key calls the reads in a loop. Once a run of empty
-// reads has come back to back, a read first sleeps on key_events (raised by every press
-// and release) for at most 1 ms instead of yielding: a yield with nothing else to run
-// returns at once and would keep a core busy. A key ends the sleep at once, and a loop
-// that does work between its reads never builds a run, so it never sleeps.
+// reads has come back to back, a read first sleeps on the script wake (raised by every
+// press and release, and by everything that sets event_pending) instead of yielding: a
+// yield with nothing else to run returns at once and would keep a core busy. A key ends
+// the sleep at once, and a loop that does work between its reads never builds a run, so
+// it never sleeps. A sleep lasts at most 1 ms; once a wait has slept a quarter of a
+// second without a wake, at most 8 ms, the step of the runtime's own timed waits, so
+// that a long wait for a player costs next to nothing.
 #include "runtime/display/keyboard.h"
 
 #include <GL/freeglut.h>
@@ -29,6 +32,7 @@
 #include "runtime/core/control_words.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/low_memory.h"
+#include "runtime/core/script_wake.h"
 #include "runtime/display/key_translation_table.h"
 #include "runtime/host/host.h"
 #include "runtime/strings/string_storage.h"
@@ -41,6 +45,8 @@ constexpr uint32_t kKeyHitQueueSize = 8192;
 constexpr int32_t kSpinningReads = 16;               // empty reads before reads sleep
 constexpr int64_t kBackToBackMicroseconds = 20;      // a longer gap is work between reads
 constexpr int64_t kKeyReadSleepLimitMs = 1;
+constexpr int64_t kQuietKeyReadSleepLimitMs = 8;
+constexpr int32_t kSleepsBeforeQuiet = 250;          // of 1 ms each
 
 struct KeyboardState {
   std::mutex guard;
@@ -50,7 +56,6 @@ struct KeyboardState {
   std::array<std::atomic<int32_t>, kKeyHitQueueSize> hits{};
   std::atomic<uint32_t> hit_read{0};
   std::atomic<uint32_t> hit_write{0};
-  host::WakeCounter key_events;  // raised after every press and release
 };
 
 KeyboardState g_keyboard;
@@ -60,8 +65,9 @@ std::atomic<uint64_t> g_empty_key_reads{0};
 // counters, which tests read from their own thread.
 struct ReadPacing {
   int32_t empty_run = 0;
+  int32_t sleeps_unwoken = 0;  // sleeps of this run that ended on the time limit
   int64_t last_read_end_us = 0;
-  uint64_t events_seen = 0;  // key_events as seen before the last empty read
+  uint64_t events_seen = 0;  // the script wake as seen before the last empty read
   int64_t sleep_limit_ms = kKeyReadSleepLimitMs;
   std::atomic<uint64_t> sleeps{0};
   std::atomic<uint64_t> sleeps_woken{0};
@@ -259,7 +265,7 @@ void press(int32_t code) {
   }
   if (code == kKeyPause || (code == kKeyNumLockState && ctrl_held())) {
     paused.store(1);
-    event_pending.store(1);
+    signal_event_pending();
     return;
   }
   if (paused.load() & 1) {
@@ -312,16 +318,24 @@ void pace_read(bool yields) {
   ReadPacing& p = g_pacing;
   if (host::monotonic_microseconds() - p.last_read_end_us > kBackToBackMicroseconds)
     p.empty_run = 0;
+  if (p.empty_run < kSpinningReads) p.sleeps_unwoken = 0;
   if (p.empty_run >= kSpinningReads) {
     p.sleeps.fetch_add(1, std::memory_order_relaxed);
-    if (g_keyboard.key_events.wait_past(p.events_seen, p.sleep_limit_ms))
+    const int64_t limit = p.sleeps_unwoken < kSleepsBeforeQuiet
+                              ? p.sleep_limit_ms
+                              : std::max(p.sleep_limit_ms, kQuietKeyReadSleepLimitMs);
+    if (wait_for_script_wake(p.events_seen, limit)) {
       p.sleeps_woken.fetch_add(1, std::memory_order_relaxed);
+      p.sleeps_unwoken = 0;
+    } else {
+      ++p.sleeps_unwoken;
+    }
   } else if (yields) {
     host::yield_processor();
   }
 }
 
-// After a read; `seen` is key_events as read before the read looked for a key.
+// After a read; `seen` is the script wake as read before the read looked for a key.
 void note_read(bool empty, uint64_t seen) {
   ReadPacing& p = g_pacing;
   if (empty) {
@@ -345,7 +359,7 @@ void key_pressed(int32_t code) {
     press(code);
   }
   key_press_signal.store(1);
-  g_keyboard.key_events.raise();
+  raise_script_wake();
 }
 
 void key_released(int32_t code) {
@@ -354,7 +368,7 @@ void key_released(int32_t code) {
     std::lock_guard<std::mutex> lock(g_keyboard.guard);
     release(code);
   }
-  g_keyboard.key_events.raise();
+  raise_script_wake();
 }
 
 int32_t key_is_down(int32_t code) {
@@ -473,7 +487,7 @@ void initialise_keyboard() {
 StringValue* read_key() {
   if (error_pending()) return string_new(0, true);
   pace_read(true);
-  const uint64_t seen = g_keyboard.key_events.value();
+  const uint64_t seen = script_wake_count();
   StringValue* result = string_new(2, true);
   if (result == nullptr) return result;
   // An error raised meanwhile on another thread: no key is taken, and the temporary must
@@ -506,7 +520,7 @@ uint64_t empty_key_reads() { return g_empty_key_reads.load(std::memory_order_acq
 int32_t read_key_hit() {
   if (error_pending()) return 0;
   pace_read(false);
-  const uint64_t seen = g_keyboard.key_events.value();
+  const uint64_t seen = script_wake_count();
   uint32_t read = g_keyboard.hit_read.load(std::memory_order_acquire);
   for (;;) {
     if (read == g_keyboard.hit_write.load(std::memory_order_acquire)) {

@@ -64,9 +64,10 @@ void sync_lock_keys(bool scroll_lock_on, bool caps_lock_on, bool num_lock_on);
 StringValue* read_key();      // temporary of length 0, 1 or 2
 int32_t read_key_hit();       // 0 when none
 
-// Both reads, called in a loop with nothing else between them, sleep on the keyboard
-// until a key event or 1 ms passes. For tests: how many reads slept, how many of those
-// sleeps a key event ended, and a longer sleep limit (0 restores 1 ms).
+// Both reads, called in a loop with nothing else between them, sleep until a key event
+// (or anything that sets event_pending) or 1 ms passes; after a quarter of a second
+// without either, 8 ms. For tests: how many reads slept, how many of those sleeps a wake
+// ended, and a longer sleep limit (0 restores 1 ms).
 uint64_t key_read_sleeps();
 uint64_t key_read_sleeps_woken();
 void set_key_read_sleep_limit(int64_t milliseconds);

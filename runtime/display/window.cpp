@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/core/control_words.h"
+#include "runtime/core/script_wake.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/display/presenter.h"
 #include "runtime/host/host.h"
@@ -158,6 +159,7 @@ void create_window_and_run(int& argc, char** argv) {
 void window_event_hook(int32_t kind, int32_t a, int32_t b) {
   if (kind == kCloseEvent) {
     close_requests.fetch_or(kWindowCloseBit);
+    raise_script_wake();  // a script that handles the close itself may be asleep in a read
     return;
   }
   if (kind != kPauseBreakEvent || (a != kKeyPause && a != kKeyBreak)) return;

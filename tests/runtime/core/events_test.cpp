@@ -102,11 +102,14 @@ TEST(TimedEventScan, ResizeKeepsEntriesAndZeroesNewOnes) {
   EXPECT_EQ(rt::timed_event_count(), 40);
 }
 
-// The thread runs on a fake clock; a timer added through the handshake while it scans
-// becomes due, and the thread returns on exit_in_progress marking bit 1.
+// The thread runs on a fake clock; a timer added through the handshake while it sleeps
+// (it watches nothing yet) becomes due, and the thread returns on exit_in_progress
+// marking bit 1. Its idle sleep outlasts the test, so only the wakes of the handshake
+// and of the exit can end it.
 TEST(EventTimerThread, ScansOnTheClockHonoursTheHandshakeAndReturnsOnExit) {
   std::atomic<int64_t> now_ms{0};
   host::set_clock_hook([&] { return now_ms.load(); });
+  rt::set_idle_scan_limit(600'000);
   rt::start_event_timer_thread();
 
   rt::resize_timed_event_table(8);  // moves the table under the running scanner
@@ -130,6 +133,7 @@ TEST(EventTimerThread, ScansOnTheClockHonoursTheHandshakeAndReturnsOnExit) {
 
   EXPECT_EQ(rt::parked_threads.load(), 0u);
   rt::exit_in_progress.store(1);
+  rt::wake_timed_event_scanner();
   ASSERT_TRUE(eventually([] { return rt::parked_threads.load() != 0; }));
   EXPECT_EQ(rt::parked_threads.load(), 2u);
   host::set_clock_hook(nullptr);

@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "runtime/core/errors.h"
+#include "runtime/core/control_words.h"
 #include "runtime/core/low_memory.h"
+#include "runtime/core/script_wake.h"
 #include "runtime/display/keyboard.h"
+#include "runtime/display/window.h"
 #include "runtime/host/host.h"
 #include "runtime/strings/string_storage.h"
 
@@ -177,6 +180,31 @@ TEST_F(KeyWaitTest, AnErrorRaisedOnAnotherThreadDuringAReadLeavesItEmptyAndTheKe
   clear_pending_error();
   set_key_read_sleep_limit(0);
   EXPECT_EQ(read_one(), "k");
+}
+
+// Whatever the script's next checkpoint acts on wakes a sleeping read as a key would, so
+// a long sleep never delays an error dialog, a due timer, the exit or a close.
+TEST_F(KeyWaitTest, WhatTheCheckpointActsOnEndsASleepingReadAtOnce) {
+  struct Case {
+    const char* what;
+    std::function<void()> happen;
+  };
+  const Case cases[] = {
+      {"an error on another thread", [] { raise_error(kErrIllegalFunctionCall); }},
+      {"a due timer or the exit sequence", [] { signal_event_pending(); }},
+      {"the window's close button", [] { window_event_hook(1, 0, 0); }},
+  };
+  for (const Case& c : cases) {
+    set_key_read_sleep_limit(kLongSleepMs);
+    const uint64_t woken = key_read_sleeps_woken();
+    type_once_a_read_sleeps(c.happen);
+    for (int i = 0; i < kManyReads && key_read_sleeps_woken() == woken; ++i) read_one();
+    typist_.join();
+    EXPECT_EQ(key_read_sleeps_woken() - woken, 1u) << c.what;
+    clear_pending_error();
+    event_pending.store(0);
+    close_requests.store(0);
+  }
 }
 
 }  // namespace
