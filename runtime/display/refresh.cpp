@@ -16,8 +16,9 @@ namespace rt {
 namespace {
 
 constexpr double kTicksPerMillisecond = 0.0182;
-constexpr int64_t kPassSleepMs = 15;
-constexpr int64_t kPassExtraSleepMs = 1;
+// A pass sleeps 15 ms and then 1 ms more; one sleep of the sum does the same with one
+// wake-up less.
+constexpr int64_t kPassSleepMs = 15 + 1;
 constexpr int64_t kHandOverPollMs = 1;
 
 struct RefreshState {
@@ -49,7 +50,6 @@ void refresh_pass() {
   if (close_requests.load() != 0 && program_handles_close.load() == 0) run_exit_sequence();
   update_tick_counter();
   host::sleep_milliseconds(kPassSleepMs);
-  host::sleep_milliseconds(kPassExtraSleepMs);
   if (stop_requested.load() != 0) run_exit_sequence();
   g_refresh.phase ^= 1;
   if (g_refresh.phase == 1) {
