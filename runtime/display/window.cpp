@@ -143,6 +143,10 @@ void pause_key_event(int32_t code, int32_t direction) {
 }  // namespace
 
 void create_window_and_run(int& argc, char** argv) {
+  // Mesa's software renderer hands every frame to worker threads; for one small picture
+  // the hand-over costs more processor time than the drawing itself, so it draws on
+  // this thread. Other OpenGL drivers do not read the variable.
+  host::set_environment_default("LP_NUM_THREADS", "0");
   std::vector<char*> args = toolkit_arguments(argc, argv);
   int toolkit_argc = static_cast<int>(args.size()) - 1;
   glutInit(&toolkit_argc, args.data());

@@ -110,6 +110,9 @@ void install_arithmetic_fault_handler(void (*report)());
 std::string executable_path();  // empty when unknown
 bool change_directory(const std::string& path);
 std::string current_directory();
+// Sets an environment variable of this process unless it is set already, so that a
+// value the user chose wins.
+void set_environment_default(const char* name, const char* value);
 
 // Ends the process with the code. Tests replace it (the hook must not return normally;
 // it may throw or end a forked child).

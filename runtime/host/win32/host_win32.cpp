@@ -194,6 +194,11 @@ bool change_directory(const std::string& path) {
   return !path.empty() && SetCurrentDirectoryA(path.c_str()) != 0;
 }
 
+// The C library's copy of the environment and the process's own both get the value.
+void set_environment_default(const char* name, const char* value) {
+  if (std::getenv(name) == nullptr) _putenv_s(name, value);
+}
+
 std::string current_directory() {
   DWORD needed = GetCurrentDirectoryA(0, nullptr);
   if (needed == 0) return {};

@@ -128,6 +128,8 @@ std::string executable_path() {
 
 bool change_directory(const std::string& path) { return !path.empty() && chdir(path.c_str()) == 0; }
 
+void set_environment_default(const char* name, const char* value) { setenv(name, value, 0); }
+
 std::string current_directory() {
   std::vector<char> buffer(65536);
   if (getcwd(buffer.data(), buffer.size()) == nullptr) return {};

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,18 @@ TEST(HostThreads, StartedThreadRunsItsBody) {
   EXPECT_EQ(ran.load(), 1);
   host::sleep_milliseconds(0);  // a yield, not an error
   host::sleep_milliseconds(-5);
+}
+
+TEST(HostEnvironment, ADefaultFillsOnlyAnUnsetVariable) {
+  const char* unset = "MARROWICK_TEST_UNSET";
+  const char* chosen = "MARROWICK_TEST_CHOSEN";
+  host::set_environment_default(chosen, "user");
+  ASSERT_STREQ(std::getenv(chosen), "user");
+  ASSERT_EQ(std::getenv(unset), nullptr);
+  host::set_environment_default(unset, "0");
+  host::set_environment_default(chosen, "0");
+  EXPECT_STREQ(std::getenv(unset), "0");
+  EXPECT_STREQ(std::getenv(chosen), "user");
 }
 
 TEST(HostExit, ExitHookSeesTheCodeAndTheProcessEndsWithIt) {
