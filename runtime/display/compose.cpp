@@ -56,6 +56,18 @@ struct ComposerState {
   // Indexed graphics pages: pixels and the used palette entries as last composed.
   Snapshot indexed_pixels;
   uint32_t indexed_palette[kPaletteEntries] = {};
+  uint64_t frames_published = 0;
+};
+
+// Frame rows first .. end - 1; empty when first >= end.
+struct RowBand {
+  int32_t first;
+  int32_t end;
+  bool empty() const { return first >= end; }
+  void add(int32_t row) {
+    if (empty()) first = row;
+    end = row + 1;
+  }
 };
 
 ComposerState g_composer;
@@ -152,9 +164,14 @@ uint32_t* take_slot(int32_t width, int32_t height) {
   return slot.pixels;
 }
 
-void publish_frame() {
+// `changed` spans every row that differs from the frame published before.
+void publish_frame(RowBand changed) {
   FrameRing& r = g_composer.ring;
   int32_t next = next_frame_slot(r.latest.load(std::memory_order_relaxed));
+  FrameSlot& slot = r.slots[next];
+  slot.first_changed_row = changed.first;
+  slot.end_changed_row = changed.end;
+  slot.serial = ++g_composer.frames_published;
   previous_frame_valid.store(1);
   r.latest.store(next, std::memory_order_release);
   if (r.oldest.load(std::memory_order_relaxed) == 0) r.oldest.store(next, std::memory_order_release);
@@ -270,6 +287,7 @@ void compose_text_page(Image& page, int32_t frame_width, int32_t frame_height,
   TextFrame f{pixels, frame_width, glyphs.cell_width, glyphs.cell_height,
               glyphs, c.text_palette, blink != 0};
   const bool cursor_on = page.cursor_visible != 0 && cursor_phase != 0;
+  RowBand redrawn{0, 0};
   for (int32_t row = 0; row < rows; ++row) {
     for (int32_t column = 0; column < columns; ++column) {
       const size_t at = (static_cast<size_t>(row) * columns + column) * 2;
@@ -286,6 +304,7 @@ void compose_text_page(Image& page, int32_t frame_width, int32_t frame_height,
       if (!redraw) continue;
       old[0] = now[0];
       old[1] = now[1];
+      redrawn.add(row);
       draw_cell(f, column, row, now[0], now[1]);
       if (is_cursor && cursor_on) draw_cursor(f, column, row, now[1], page);
     }
@@ -294,7 +313,8 @@ void compose_text_page(Image& page, int32_t frame_width, int32_t frame_height,
   c.last_cursor_phase = cursor_phase;
   c.last_cursor_column = cursor_column;
   c.last_cursor_row = cursor_row;
-  publish_frame();
+  publish_frame(base ? RowBand{redrawn.first * glyphs.cell_height, redrawn.end * glyphs.cell_height}
+                     : RowBand{0, frame_height});
 }
 
 // ---- graphics pages --------------------------------------------------------------
@@ -304,7 +324,7 @@ void compose_32bit_page(Image& page, int32_t width, int32_t height) {
   if (pixels == nullptr) return drop_frame();
   transfer_page_bytes(pixels, page.pixels, static_cast<size_t>(width) * height * 4,
                       PageTransfer::Copy);
-  publish_frame();
+  publish_frame(RowBand{0, height});
 }
 
 // Mode 10 shows pseudo-colours that alternate about twice a second; entries 0..3 of
@@ -322,29 +342,56 @@ void apply_mode10_colors(Image& page) {
   transfer_page_bytes(shown, page.palette, sizeof shown, PageTransfer::WriteToPage);
 }
 
+// Copies the page's rows that differ from the snapshot into it, and returns the band
+// they span.
+RowBand take_changed_rows(uint8_t* snapshot, Image& page, int32_t width, int32_t height) {
+  RowBand changed{0, 0};
+  for (int32_t row = 0; row < height; ++row) {
+    const size_t at = static_cast<size_t>(row) * width;
+    if (transfer_page_bytes(snapshot + at, page.pixels + at, static_cast<size_t>(width),
+                            PageTransfer::CompareAndCopy))
+      changed.add(row);
+  }
+  return changed;
+}
+
+// A page whose rows changed in a band builds on a copy of the previous frame and turns
+// only that band into pixels; any other change turns the whole page.
 void compose_indexed_page(Image& page, int32_t width, int32_t height) {
   ComposerState& c = g_composer;
   if (page.mode == 10) apply_mode10_colors(page);
   const size_t n = static_cast<size_t>(width) * height;
   const int32_t bits = page.bits_per_pixel < 8 ? page.bits_per_pixel : 8;
   const size_t colors = size_t{1} << bits;
-  bool changed = previous_frame_valid.load() == 0;
+  const RowBand whole{0, height};
+  bool base = previous_frame_valid.load() != 0;
+  RowBand changed = whole;
   if (c.indexed_pixels.size != n) {
     if (!resize_snapshot(c.indexed_pixels, n)) return drop_frame();
     transfer_page_bytes(c.indexed_pixels.bytes, page.pixels, n, PageTransfer::Copy);
-    changed = true;
-  } else if (transfer_page_bytes(c.indexed_pixels.bytes, page.pixels, n,
-                                 PageTransfer::CompareAndCopy)) {
-    changed = true;
+    base = false;
+  } else {
+    changed = take_changed_rows(c.indexed_pixels.bytes, page, width, height);
   }
   if (transfer_page_bytes(c.indexed_palette, page.palette, colors * 4, PageTransfer::CompareAndCopy))
-    changed = true;
-  if (!changed) return;
+    base = false;
+  if (!base) changed = whole;
+  if (changed.empty()) return;
 
+  const FrameRing& r = g_composer.ring;
+  const FrameSlot& previous = r.slots[r.latest.load(std::memory_order_relaxed)];
   uint32_t* pixels = take_slot(width, height);
   if (pixels == nullptr) return drop_frame();
-  expand_indexed_pixels(c.indexed_pixels.bytes, n, c.indexed_palette, colors, pixels);
-  publish_frame();
+  const int32_t byte_size = width * height * 4;
+  if (base && previous.pixels != nullptr && previous.width == width && previous.height == height)
+    std::memcpy(pixels, previous.pixels, static_cast<size_t>(byte_size));
+  else
+    changed = whole;
+  const size_t first = static_cast<size_t>(changed.first) * width;
+  expand_indexed_pixels(c.indexed_pixels.bytes + first,
+                        static_cast<size_t>(changed.end - changed.first) * width,
+                        c.indexed_palette, colors, pixels + first);
+  publish_frame(changed);
 }
 
 // ---- one composition -------------------------------------------------------------
@@ -452,9 +499,10 @@ int32_t oldest_frame() { return g_composer.ring.oldest.load(std::memory_order_ac
 
 // Walks only up to the newest frame read before the walk starts, so it can never mark
 // a slot the composer is still filling.
-void mark_superseded_frames() {
+void mark_superseded_frames() { mark_frames_before(latest_frame()); }
+
+void mark_frames_before(int32_t latest) {
   FrameRing& r = g_composer.ring;
-  const int32_t latest = r.latest.load(std::memory_order_acquire);
   int32_t slot = r.oldest.load(std::memory_order_acquire);
   if (latest == 0 || slot == 0) return;
   for (int32_t steps = 0; slot != latest && steps < kFrameRingSlots; ++steps) {

@@ -5,9 +5,11 @@
 
 #include <GL/freeglut.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "runtime/core/control_words.h"
+#include "runtime/display/frame_blit.h"
 #include "runtime/display/refresh.h"
 
 namespace rt {
@@ -27,19 +29,55 @@ struct PresenterState {
   GLuint texture = 0;  // holds the frame being drawn
   int32_t texture_width = 0;
   int32_t texture_height = 0;
+  bool texture_blits = false;  // the texture is copied to the window, not drawn as a quad
+  // Rows that changed in the frames taken in hand since the texture was last filled,
+  // and the serial of the newest frame taken in hand.
+  int32_t stale_first_row = 0;
+  int32_t stale_end_row = 0;
+  uint64_t frames_taken = 0;
 };
 
 PresenterState g_presenter;
 
+// Notes the changed rows of every frame up to the slot `latest` not yet noted, then
+// marks the frames before it superseded. Noting first matters: a superseded slot may be
+// recycled at once.
+void take_frames_in_hand(int32_t latest) {
+  PresenterState& p = g_presenter;
+  int32_t slot = oldest_frame();
+  if (latest == 0 || slot == 0) return;
+  for (int32_t steps = 0; steps <= kFrameRingSlots; ++steps, slot = next_frame_slot(slot)) {
+    const FrameSlot& frame = frame_slot(slot);
+    if (frame.serial > p.frames_taken) {
+      if (p.stale_first_row >= p.stale_end_row) {
+        p.stale_first_row = frame.first_changed_row;
+        p.stale_end_row = frame.end_changed_row;
+      } else {
+        p.stale_first_row = std::min(p.stale_first_row, frame.first_changed_row);
+        p.stale_end_row = std::max(p.stale_end_row, frame.end_changed_row);
+      }
+    }
+    if (slot == latest) {
+      p.frames_taken = std::max(p.frames_taken, frame.serial);
+      break;
+    }
+  }
+  mark_frames_before(latest);
+}
+
 // The frame goes into one texture kept for the window's life and is drawn as a quad
 // that covers the window pixel for pixel. A pixel zoom that flips the rows would send
-// every frame through the software renderer's slow general path.
+// every frame through the software renderer's slow general path. Only the rows that
+// changed since the texture was last filled are sent again.
 void upload_frame(const FrameSlot& frame) {
   PresenterState& p = g_presenter;
   if (p.texture == 0) glGenTextures(1, &p.texture);
   glBindTexture(GL_TEXTURE_2D, p.texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  const int32_t first = std::max(p.stale_first_row, 0);
+  const int32_t end = std::min(p.stale_end_row, frame.height);
+  p.stale_first_row = p.stale_end_row = 0;
   if (frame.width != p.texture_width || frame.height != p.texture_height) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -49,9 +87,10 @@ void upload_frame(const FrameSlot& frame) {
                  GL_UNSIGNED_BYTE, frame.pixels);
     p.texture_width = frame.width;
     p.texture_height = frame.height;
-  } else {
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, frame.width, frame.height, kFramePixelFormat,
-                    GL_UNSIGNED_BYTE, frame.pixels);
+    p.texture_blits = prepare_texture_blit(p.texture);
+  } else if (first < end) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, frame.width, end - first, kFramePixelFormat,
+                    GL_UNSIGNED_BYTE, frame.pixels + static_cast<size_t>(first) * frame.width);
   }
 }
 
@@ -81,6 +120,10 @@ void draw_frame_pixels(const FrameSlot& frame) {
 
 void draw_frame_texture(const FrameSlot& frame) {
   upload_frame(frame);
+  if (g_presenter.texture_blits) {
+    blit_texture(frame.width, frame.height, g_presenter.window_height);
+    return;
+  }
   glEnable(GL_TEXTURE_2D);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
   const GLfloat w = static_cast<GLfloat>(frame.width), h = static_cast<GLfloat>(frame.height);
@@ -103,6 +146,7 @@ void draw_frame(const FrameSlot& frame, bool forced) {
   glDisable(GL_COLOR_MATERIAL);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_LIGHTING);
+  glDisable(GL_SCISSOR_TEST);
   // A new frame at the window's size covers every pixel, so only a forced redraw (after
   // a reshape or an exposure, when the drawable may still be settling) clears first.
   if (forced) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -121,8 +165,9 @@ void draw_frame(const FrameSlot& frame, bool forced) {
 
 void present_latest_frame() {
   if (oldest_frame() == 0) return;  // nothing composed yet
-  mark_superseded_frames();
-  FrameSlot& frame = frame_slot(latest_frame());
+  const int32_t latest = latest_frame();
+  take_frames_in_hand(latest);
+  FrameSlot& frame = frame_slot(latest);
   const bool forced = g_presenter.redraws_due > 0;
   if (frame.drawn.load(std::memory_order_relaxed) != 0 && !forced) return;
   if (forced) --g_presenter.redraws_due;
@@ -133,7 +178,7 @@ void present_latest_frame() {
   }
   frame.drawn.store(1, std::memory_order_relaxed);
   draw_frame(frame, forced);
-  mark_superseded_frames();
+  take_frames_in_hand(latest_frame());
   // While paused the window keeps the picture it shows.
   if (paused.load() == 0) glutSwapBuffers();
 }

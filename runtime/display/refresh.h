@@ -26,6 +26,11 @@ struct FrameSlot {
   int32_t width;
   int32_t height;
   int32_t byte_size;
+  // Rows first_changed_row .. end_changed_row - 1 hold everything that differs from the
+  // frame published before this one; every row when that one could not serve as a base.
+  int32_t first_changed_row;
+  int32_t end_changed_row;
+  uint64_t serial;  // 1 for the first frame published, counting up
   std::atomic<uint8_t> shown;  // a newer frame exists; the slot may be recycled
   std::atomic<uint8_t> drawn;  // the window has drawn it
 };
@@ -40,8 +45,10 @@ void set_frame_counter(uint32_t value);  // tests step the blink phase without w
 // The slot after `index` in ring order (64 is followed by 1).
 inline int32_t next_frame_slot(int32_t index) { return index >= kFrameRingSlots ? 1 : index + 1; }
 
-// Window side: marks every frame older than the newest as superseded.
+// Window side: marks every frame older than the newest, or than the slot `latest`, as
+// superseded.
 void mark_superseded_frames();
+void mark_frames_before(int32_t latest);
 
 // Shape of the text cursor in a cell of glyph height h: lines first .. first+count-1.
 struct CursorLines {

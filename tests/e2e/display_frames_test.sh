@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A screenshot of the window equals the composed frame pixel for pixel: the start-up
-# text screen at 640 x 400, then a mode-12 page with coloured text at 640 x 480. A size
+# text screen at 640 x 400, then a mode-12 page with coloured text at 640 x 480, then
+# that page after a burst of small changes the window draws only in part. A size
 # chosen by the user is undone. The close request still ends the process with code 0.
 source "$(dirname "$0")/lib.sh"
 export E2E_OUT
@@ -69,6 +70,10 @@ wait_file "$E2E_OUT/mode12.ppm"
 wait_size "$win" 640 480
 expect_frame "$win" "$E2E_OUT/mode12.png" "$E2E_OUT/mode12.ppm"
 touch "$E2E_OUT/mode12.done"
+
+wait_file "$E2E_OUT/bands.ppm"
+expect_frame "$win" "$E2E_OUT/bands.png" "$E2E_OUT/bands.ppm"
+touch "$E2E_OUT/bands.done"
 
 send_close "$win"
 expect_exit_code 0 15

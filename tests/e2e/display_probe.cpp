@@ -1,5 +1,6 @@
 // A program for the window tests: shows the start-up text screen with coloured cells,
-// then a mode-12 page with text in several colours. After each it writes the frame it
+// then a mode-12 page with text in several colours, then that page after a burst of
+// small changes on rows far apart. After each it writes the frame it
 // handed to the window to $E2E_OUT/<name>.ppm and waits until $E2E_OUT/<name>.done
 // exists, so the test can compare a screenshot with exactly that frame.
 #include <sys/stat.h>
@@ -71,6 +72,15 @@ void probe_script() {
   for (uint32_t c = 1; c < 16; ++c) print_in(static_cast<int32_t>(2 + c), 4, c, 0, "The crowbar glints in the dark.");
   print_in(30, 50, 2, 0, "bottom row, green");
   show_and_wait("mode12");
+
+  // Many small changes on rows far apart, each composed at once: the window draws only
+  // some of these frames, so it must bring every row changed in the frames it skipped.
+  for (int32_t i = 0; i < 40; ++i) {
+    const std::string text = "change " + std::to_string(i);
+    print_in(2 + (i * 7) % 28, 40 + i % 20, 1 + static_cast<uint32_t>(i) % 15, 0, text.c_str());
+    rt::request_display();
+  }
+  show_and_wait("bands");
   rt::enable_auto_display();
   for (;;) rt::sleep_until_key(0, false);
 }

@@ -1,6 +1,7 @@
 // Frame composition: text, indexed and 32-bit pages, change detection, blink and the
 // cursor, the pause handshake and the ring's full, reclaim and recycle rules.
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "tests/runtime/display/display_fixture.h"
@@ -57,10 +58,14 @@ TEST_F(DisplayTest, UnchangedTextPageMakesNoFrameUntilTheBlinkPhaseTurns) {
 TEST_F(DisplayTest, ChangedCellIsRedrawnOnACopyOfThePreviousFrame) {
   rt::compose_frame();
   std::vector<uint32_t> before(latest().pixels, latest().pixels + 640 * 400);
+  EXPECT_EQ(latest().first_changed_row, 0);  // the first frame is new throughout
+  EXPECT_EQ(latest().end_changed_row, 400);
   put_cell(10, 5, 'Z', 0x2A);
   rt::compose_frame();
   ASSERT_EQ(rt::latest_frame(), 2);
   expect_text_frame_matches_page(false);
+  EXPECT_EQ(latest().first_changed_row, 5 * 16);  // the cell's row of glyphs
+  EXPECT_EQ(latest().end_changed_row, 6 * 16);
   int changed_outside = 0;
   for (int32_t y = 0; y < 400; ++y)
     for (int32_t x = 0; x < 640; ++x) {
@@ -268,6 +273,47 @@ TEST_F(DisplayTest, Mode12PageIsLookedUpInItsPalette) {
   rt::compose_frame();
   ASSERT_EQ(rt::latest_frame(), 3);
   EXPECT_EQ(pixel(639, 479), page()->palette[9]);
+}
+
+// A changed mode-12 page builds on the previous frame: the frame still equals the page
+// looked up in its palette, and names the band of rows that changed.
+TEST_F(DisplayTest, Mode12FrameNamesTheRowsThatChanged) {
+  set_mode(12);
+  for (int32_t i = 0; i < 640 * 480; ++i) page()->pixels[i] = static_cast<uint8_t>((i / 7) % 16);
+  rt::compose_frame();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    int32_t first, end;
+  };
+  const Case cases[] = {
+      {"one pixel", [] { page()->pixels[640 * 100 + 5] ^= 1; }, 100, 101},
+      {"two rows far apart",
+       [] {
+         page()->pixels[640 * 7] ^= 3;
+         page()->pixels[640 * 300 + 639] ^= 3;
+       },
+       7, 301},
+      {"the last row", [] { page()->pixels[640 * 480 - 1] ^= 5; }, 479, 480},
+      {"a colour in use", [] { page()->palette[2] = 0xFF102030; }, 0, 480},
+      {"no frame to build on", [] {
+         page()->pixels[640 * 50] ^= 1;
+         rt::previous_frame_valid.store(0);
+       }, 0, 480},
+  };
+  int32_t frame = rt::latest_frame();
+  for (const Case& c : cases) {
+    c.change();
+    rt::compose_frame();
+    ASSERT_EQ(rt::latest_frame(), frame + 1) << c.what;
+    frame = rt::latest_frame();
+    EXPECT_EQ(latest().first_changed_row, c.first) << c.what;
+    EXPECT_EQ(latest().end_changed_row, c.end) << c.what;
+    int mismatches = 0;
+    for (int32_t i = 0; i < 640 * 480; ++i)
+      if (latest().pixels[i] != page()->palette[page()->pixels[i]]) ++mismatches;
+    EXPECT_EQ(mismatches, 0) << c.what;
+  }
 }
 
 TEST_F(DisplayTest, ModeChangeComposesAFreshFrameOfTheNewSize) {
