@@ -14,3 +14,11 @@ add_test(NAME e2e_display_frames_gl11 COMMAND timeout 90 bash ${CMAKE_CURRENT_LI
 set_tests_properties(e2e_display_frames_gl11 PROPERTIES LABELS e2e TIMEOUT 120
                      ENVIRONMENT "DISPLAY_PROBE=$<TARGET_FILE:display_probe>;SEND_CLOSE=$<TARGET_FILE:send_close>;MESA_GL_VERSION_OVERRIDE=1.1;MESA_EXTENSION_OVERRIDE=-GL_ARB_texture_non_power_of_two")
 endif()
+
+# And through the path for an OpenGL with non-power-of-two textures but no framebuffer
+# blits, where the texture is drawn as a quad.
+if(TARGET send_close)
+add_test(NAME e2e_display_frames_quads COMMAND timeout 90 bash ${CMAKE_CURRENT_LIST_DIR}/display_frames_test.sh)
+set_tests_properties(e2e_display_frames_quads PROPERTIES LABELS e2e TIMEOUT 120
+                     ENVIRONMENT "DISPLAY_PROBE=$<TARGET_FILE:display_probe>;SEND_CLOSE=$<TARGET_FILE:send_close>;MESA_GL_VERSION_OVERRIDE=2.1;MESA_EXTENSION_OVERRIDE=-GL_ARB_framebuffer_object")
+endif()
