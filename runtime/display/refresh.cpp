@@ -42,7 +42,7 @@ void update_tick_counter() {
 
 // The host's toggles decide; the keyboard model is repaired only where it disagrees.
 void sync_lock_keys() {
-  host::HostKeyState host_keys = host::query_host_key_state();
+  host::HostKeyState host_keys = host::query_host_lock_toggles();
   sync_lock_keys(host_keys.scroll_lock_on, host_keys.caps_lock_on, host_keys.num_lock_on);
 }
 

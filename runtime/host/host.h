@@ -42,6 +42,10 @@ struct HostKeyState {
 // Reads the lock toggles and the held modifiers from the X server (all false without a
 // display). Callable from any thread: it uses a connection of its own.
 HostKeyState query_host_key_state();
+// The three lock toggles alone, the held fields left false: what the refresh thread asks
+// for thirty times a second, at a fraction of the full query's cost. The hook answers
+// this as well.
+HostKeyState query_host_lock_toggles();
 using HostKeyStateHook = std::function<HostKeyState()>;
 void set_host_key_state_hook(HostKeyStateHook hook);
 

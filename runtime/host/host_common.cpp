@@ -93,6 +93,11 @@ HostKeyState query_host_key_state() {
   return native::query_host_key_state();
 }
 
+HostKeyState query_host_lock_toggles() {
+  if (HostKeyStateHook hook = copy_of(hooks().key_state)) return hook();
+  return native::query_host_lock_toggles();
+}
+
 void set_host_key_state_hook(HostKeyStateHook hook) { install(hooks().key_state, std::move(hook)); }
 
 void process_exit(int code) {

@@ -15,5 +15,6 @@ int64_t calendar_milliseconds();  // -1 when unavailable
 MessageBoxAnswer message_box(const std::string& text, const std::string& caption,
                              MessageBoxButtons buttons);
 HostKeyState query_host_key_state();
+HostKeyState query_host_lock_toggles();
 
 }  // namespace host::native

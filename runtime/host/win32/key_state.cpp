@@ -36,4 +36,12 @@ HostKeyState native::query_host_key_state() {
   return read_key_state();
 }
 
+HostKeyState native::query_host_lock_toggles() {
+  HostKeyState s;
+  s.caps_lock_on = toggled(VK_CAPITAL);
+  s.num_lock_on = toggled(VK_NUMLOCK);
+  s.scroll_lock_on = toggled(VK_SCROLL);
+  return s;
+}
+
 }  // namespace host

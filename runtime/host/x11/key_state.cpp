@@ -1,6 +1,7 @@
 // The host's lock toggles and held modifiers, read from the X server. The refresh
-// thread asks on every pass, so each calling thread keeps one connection of its own
-// (Xlib connections must not be shared between threads without locking).
+// thread asks for the toggles on every other pass, so each calling thread keeps one
+// connection of its own (Xlib connections must not be shared between threads without
+// locking), and the toggles cost one request once the indicators' places are known.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -20,6 +21,11 @@ class ThreadConnection {
     if (display_ != nullptr) XCloseDisplay(display_);
   }
   // Null when there is no X display; a failed attempt is not repeated on every pass.
+  // Where the server keeps the Caps, Num and Scroll Lock indicators (-1 unknown),
+  // found once per connection.
+  int caps_index = -1, num_index = -1, scroll_index = -1;
+  bool indices_known = false;
+
   Display* get() {
     if (!tried_) {
       tried_ = true;
@@ -47,6 +53,18 @@ bool indicator_on(Display* d, const char* name) {
   return on == True;
 }
 
+int indicator_index(Display* d, const char* name) {
+  Atom atom = XInternAtom(d, name, True);
+  int index = -1;
+  if (atom == None || !XkbGetNamedIndicator(d, atom, &index, nullptr, nullptr, nullptr))
+    return -1;
+  return index;
+}
+
+bool state_bit(unsigned state, int index) {
+  return index >= 0 && index < 32 && (state & (1u << index)) != 0;
+}
+
 bool held(Display* d, const char (&keymap)[32], KeySym sym) {
   KeyCode code = XKeysymToKeycode(d, sym);
   if (code == 0) return false;
@@ -70,13 +88,36 @@ HostKeyState read_from_server(Display* d) {
   return s;
 }
 
+ThreadConnection& this_threads_connection() {
+  thread_local ThreadConnection connection;
+  return connection;
+}
+
 }  // namespace
 
 HostKeyState native::query_host_key_state() {
-  thread_local ThreadConnection connection;
-  Display* d = connection.get();
+  Display* d = this_threads_connection().get();
   if (d == nullptr) return {};
   return read_from_server(d);
+}
+
+HostKeyState native::query_host_lock_toggles() {
+  ThreadConnection& c = this_threads_connection();
+  Display* d = c.get();
+  if (d == nullptr) return {};
+  if (!c.indices_known) {
+    c.caps_index = indicator_index(d, "Caps Lock");
+    c.num_index = indicator_index(d, "Num Lock");
+    c.scroll_index = indicator_index(d, "Scroll Lock");
+    c.indices_known = true;
+  }
+  unsigned state = 0;
+  if (XkbGetIndicatorState(d, XkbUseCoreKbd, &state) != Success) return {};
+  HostKeyState s;
+  s.caps_lock_on = state_bit(state, c.caps_index);
+  s.num_lock_on = state_bit(state, c.num_index);
+  s.scroll_lock_on = state_bit(state, c.scroll_index);
+  return s;
 }
 
 }  // namespace host
