@@ -183,6 +183,12 @@ void present_latest_frame() {
   if (paused.load() == 0) glutSwapBuffers();
 }
 
+bool frame_waiting() {
+  if (oldest_frame() == 0) return false;
+  return g_presenter.redraws_due > 0 ||
+         frame_slot(latest_frame()).drawn.load(std::memory_order_relaxed) == 0;
+}
+
 void note_window_size(int32_t width, int32_t height) {
   g_presenter.window_width = width;
   g_presenter.window_height = height;

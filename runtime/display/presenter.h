@@ -8,6 +8,8 @@
 namespace rt {
 
 void present_latest_frame();                     // display callback
+// A frame not yet drawn, or a redraw due: the display callback would draw.
+bool frame_waiting();
 void note_window_size(int32_t width, int32_t height);  // reshape callback
 void note_window_exposed();                      // part of the window was uncovered
 

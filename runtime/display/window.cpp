@@ -58,10 +58,12 @@ int wait_until_timer_ms() {
   return static_cast<int>(std::min<int64_t>((left_us + 999) / 1000, kTimerDelayMs));
 }
 
+// Asks for a redisplay when there is something to draw: a display callback with nothing
+// new would only return, at the cost of the toolkit's work around it.
 void timer_callback(int) {
   // The window may be gone if the toolkit ever saw a close request; asking for a
   // redisplay of no window would end the process from inside the toolkit.
-  if (glutGetWindow() != 0) glutPostRedisplay();
+  if (glutGetWindow() != 0 && frame_waiting()) glutPostRedisplay();
   schedule_timer();
 }
 
