@@ -33,10 +33,11 @@ thread_roles() {
 # measure_thread_cpu <pid> <seconds> <label> [roles file]: as measure_process_cpu, and
 # each thread's share, by the roles file when given (see thread_roles), else the main
 # thread is the window thread and the first three threads the runtime starts are the
-# script, timed-event and refresh threads; the renderer's threads are summed.
+# script, timed-event and refresh threads; the renderer's threads are summed. CPU time
+# comes from schedstat, in nanoseconds: the tick counts of stat are too coarse for
+# threads that use a few milliseconds a second.
 measure_thread_cpu() {
-  local pid=$1 seconds=$2 label=$3 roles=${4:-/dev/null} hz start end dir
-  hz=$(getconf CLK_TCK)
+  local pid=$1 seconds=$2 label=$3 roles=${4:-/dev/null} hz=1000000000 start end dir
   dir=$(mktemp -d "${TMPDIR:-/tmp}/thread-cpu.XXXXXX")
   # The kernel lists a process's threads in the order they were made; thread ids alone
   # do not tell it once ids wrap around.
@@ -44,9 +45,9 @@ measure_thread_cpu() {
     local tid task
     for tid in $(ls -U /proc/"$pid"/task); do
       task=/proc/$pid/task/$tid
-      # fields after the command name: utime and stime are the 12th and 13th
-      sed 's/^.*) //' "$task/stat" 2>/dev/null |
-        awk -v tid="$tid" -v comm="$(cat "$task/comm" 2>/dev/null)" '{ print tid, comm, $12 + $13 }' || true
+      # the first field is the time spent on a processor
+      awk -v tid="$tid" -v comm="$(cat "$task/comm" 2>/dev/null)" '{ print tid, comm, $1 }' \
+        "$task/schedstat" 2>/dev/null || true
     done
   }
   snapshot >"$dir/before"
