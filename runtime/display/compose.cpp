@@ -12,6 +12,7 @@
 #include "runtime/display/indexed_pixels.h"
 #include "runtime/display/refresh.h"
 #include "runtime/host/host.h"
+#include "runtime/host/window_loop.h"
 #include "runtime/screen/fonts.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/screen_state.h"
@@ -175,6 +176,7 @@ void publish_frame(RowBand changed) {
   previous_frame_valid.store(1);
   r.latest.store(next, std::memory_order_release);
   if (r.oldest.load(std::memory_order_relaxed) == 0) r.oldest.store(next, std::memory_order_release);
+  host::wake_window_loop();
 }
 
 // A frame that could not get memory: the snapshots may already hold the page, so the

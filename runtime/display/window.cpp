@@ -25,6 +25,9 @@ constexpr unsigned kDisplayMode = GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH;  // 18
 constexpr int kInitialWidth = 1024;
 constexpr int kInitialHeight = 552;
 constexpr unsigned kTimerDelayMs = 8;
+// With nothing to draw the loop waits for events or a new frame, either of which wakes
+// it; the limit only bounds a wake that could be missed.
+constexpr int kNothingToDrawWaitMs = 250;
 constexpr int32_t kCloseEvent = 1;
 constexpr int32_t kPauseBreakEvent = 2;
 constexpr uint32_t kWindowCloseBit = 1;
@@ -51,8 +54,11 @@ void schedule_timer() {
 }
 
 // The loop sleeps until an event arrives or the redisplay timer is due, and no longer:
-// waking every millisecond in between would only cost processor time.
+// waking every millisecond in between would only cost processor time. While no frame
+// waits to be drawn the timer has nothing to do, and the loop sleeps until an event or
+// the composer's next frame wakes it.
 int wait_until_timer_ms() {
+  if (!frame_waiting()) return kNothingToDrawWaitMs;
   int64_t left_us = g_window.timer_due_us - host::monotonic_microseconds();
   if (left_us <= 1000) return 1;
   return static_cast<int>(std::min<int64_t>((left_us + 999) / 1000, kTimerDelayMs));

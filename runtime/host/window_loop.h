@@ -17,6 +17,11 @@ struct WindowEventSink {
   int (*idle_wait_ms)() = nullptr;
 };
 
+// Ends the loop's current wait for events at once, so that the toolkit's turn runs now;
+// callable from any thread, and a no-op before the loop runs. The composer calls it for
+// every new frame, which lets the loop sleep long while nothing is new.
+void wake_window_loop();
+
 // Runs on the window thread once the toolkit's window exists, for the rest of the
 // process: the toolkit's own event handling in turns, with a short wait for new events
 // between them so that an idle window costs no processor time.

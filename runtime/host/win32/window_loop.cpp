@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 #include <GL/freeglut.h>
 
 namespace host {
@@ -19,6 +21,7 @@ struct LoopState {
   WNDPROC toolkit_procedure = nullptr;
   // Ctrl+Break is also translated into a Ctrl+C character; that one is not a key press.
   bool drop_break_character = false;
+  std::atomic<HANDLE> wake_event{nullptr};  // set once woken; null before the loop runs
 };
 LoopState g_loop;
 
@@ -70,10 +73,19 @@ void subclass_toolkit_window() {
 void run_window_loop(const WindowEventSink& sink) {
   g_loop.sink = sink;
   subclass_toolkit_window();
+  HANDLE wake_event = CreateEventA(nullptr, FALSE, FALSE, nullptr);  // resets as it wakes
+  g_loop.wake_event.store(wake_event);
   for (;;) {
     glutMainLoopEvent();
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, kIdleWaitMs, QS_ALLINPUT);
+    const DWORD limit = g_loop.sink.idle_wait_ms ? static_cast<DWORD>(g_loop.sink.idle_wait_ms())
+                                                 : kIdleWaitMs;
+    MsgWaitForMultipleObjects(wake_event != nullptr ? 1 : 0, &wake_event, FALSE, limit,
+                              QS_ALLINPUT);
   }
+}
+
+void wake_window_loop() {
+  if (HANDLE wake_event = g_loop.wake_event.load()) SetEvent(wake_event);
 }
 
 }  // namespace host

@@ -13,6 +13,8 @@
 #include <X11/keysym.h>
 #include <dlfcn.h>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <array>
 #include <atomic>
@@ -35,6 +37,7 @@ struct LoopState {
   Atom wm_delete_window = None;
   Atom taken = None;  // the private type of an event the runtime has taken
   std::array<KeyRole, kKeycodes> roles{};
+  std::atomic<int> wake_fd{-1};  // readable once woken; -1 before the loop runs
 };
 LoopState g_loop;
 
@@ -130,9 +133,14 @@ Bool toolkit_predicate(Display* display, XEvent* ev, XPointer arg) {
 
 void wait_for_work(Display* display) {
   if (XPending(display) > 0) return;
-  pollfd fd{ConnectionNumber(display), POLLIN, 0};
+  const int wake_fd = g_loop.wake_fd.load();
+  pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {wake_fd, POLLIN, 0}};
   int limit = g_loop.sink.idle_wait_ms ? g_loop.sink.idle_wait_ms() : kIdleWaitMs;
-  poll(&fd, 1, limit);
+  poll(fds, wake_fd >= 0 ? 2 : 1, limit);
+  if (wake_fd >= 0 && (fds[1].revents & POLLIN) != 0) {
+    eventfd_t wakes = 0;
+    eventfd_read(wake_fd, &wakes);
+  }
 }
 
 }  // namespace
@@ -146,11 +154,17 @@ void run_window_loop(const WindowEventSink& sink) {
     g_loop.taken = XInternAtom(display, "_MARROWICK_TAKEN_EVENT", False);
     build_key_roles(display);
     g_loop.display.store(display);
+    g_loop.wake_fd.store(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
   }
   for (;;) {
     glutMainLoopEvent();
     if (display != nullptr) wait_for_work(display);
   }
+}
+
+void wake_window_loop() {
+  const int wake_fd = g_loop.wake_fd.load();
+  if (wake_fd >= 0) eventfd_write(wake_fd, 1);
 }
 
 }  // namespace host
