@@ -4,6 +4,7 @@
 // the display page into a 32-bit frame and publishes it in a 64-slot ring; the window
 // thread draws the newest. No locks: the composer alone writes slots and indices and
 // publishes latest_frame with release, the window alone writes shown and drawn.
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -136,10 +137,38 @@ bool ring_full() {
   return r.latest.load(std::memory_order_relaxed) + 1 == limit;
 }
 
+// The buffer of a newly taken slot. A recycled buffer still holds the frame it was made
+// for; when that frame had the new frame's shape, it differs from the newest frame only
+// in the rows changed by the frames published after it.
+struct TakenSlot {
+  uint32_t* pixels = nullptr;
+  bool holds_older_frame = false;
+  RowBand stale{0, 0};  // with an older frame: the rows that differ from the newest
+};
+
+// Rows changed by the frames after slot `from`, up to the newest.
+RowBand rows_changed_after(int32_t from) {
+  const FrameRing& r = g_composer.ring;
+  const int32_t latest = r.latest.load(std::memory_order_relaxed);
+  RowBand rows{0, 0};
+  for (int32_t slot = from, steps = 0; slot != latest && steps < kFrameRingSlots; ++steps) {
+    slot = next_frame_slot(slot);
+    const FrameSlot& frame = r.slots[slot];
+    if (frame.first_changed_row >= frame.end_changed_row) continue;
+    if (rows.empty()) {
+      rows = {frame.first_changed_row, frame.end_changed_row};
+    } else {
+      rows.first = std::min(rows.first, frame.first_changed_row);
+      rows.end = std::max(rows.end, frame.end_changed_row);
+    }
+  }
+  return rows;
+}
+
 // Prepares the slot after the newest for a frame of w x h, reusing the oldest
-// superseded buffer of the same size when there is one. Null when no memory could be
-// had; the slot then stays empty and nothing is published.
-uint32_t* take_slot(int32_t width, int32_t height) {
+// superseded buffer of the same size when there is one. No pixels when no memory could
+// be had; the slot then stays empty and nothing is published.
+TakenSlot take_slot(int32_t width, int32_t height) {
   FrameRing& r = g_composer.ring;
   int32_t latest = r.latest.load(std::memory_order_relaxed);
   int32_t next = next_frame_slot(latest);
@@ -155,14 +184,40 @@ uint32_t* take_slot(int32_t width, int32_t height) {
     FrameSlot& old = r.slots[oldest];
     if (old.shown.load(std::memory_order_acquire) != 0 && old.byte_size == slot.byte_size &&
         old.pixels != nullptr) {
+      TakenSlot taken{old.pixels, old.width == width && old.height == height, {0, 0}};
+      if (taken.holds_older_frame) taken.stale = rows_changed_after(oldest);
       slot.pixels = old.pixels;
       old.pixels = nullptr;
       r.oldest.store(next_frame_slot(oldest), std::memory_order_release);
-      return slot.pixels;
+      return taken;
     }
   }
   slot.pixels = static_cast<uint32_t*>(std::malloc(static_cast<size_t>(slot.byte_size)));
-  return slot.pixels;
+  return TakenSlot{slot.pixels, false, {0, 0}};
+}
+
+void copy_rows(uint32_t* to, const uint32_t* from, int32_t width, int32_t first, int32_t end) {
+  if (first >= end) return;
+  const size_t at = static_cast<size_t>(first) * width;
+  std::memcpy(to + at, from + at, static_cast<size_t>(end - first) * width * sizeof(uint32_t));
+}
+
+// Makes a taken slot's pixels equal the previous frame outside the rows `redrawn` that
+// the caller is about to draw anew, copying only what differs. False when the previous
+// frame has another shape or is gone.
+bool start_from_previous(const TakenSlot& taken, const FrameSlot& previous, int32_t width,
+                         int32_t height, RowBand redrawn = {0, 0}) {
+  if (previous.pixels == nullptr || previous.width != width || previous.height != height)
+    return false;
+  const RowBand rows = taken.holds_older_frame ? taken.stale : RowBand{0, height};
+  if (rows.empty()) return true;
+  if (redrawn.empty()) {
+    copy_rows(taken.pixels, previous.pixels, width, rows.first, rows.end);
+    return true;
+  }
+  copy_rows(taken.pixels, previous.pixels, width, rows.first, std::min(rows.end, redrawn.first));
+  copy_rows(taken.pixels, previous.pixels, width, std::max(rows.first, redrawn.end), rows.end);
+  return true;
 }
 
 // `changed` spans every row that differs from the frame published before.
@@ -278,13 +333,10 @@ void compose_text_page(Image& page, int32_t frame_width, int32_t frame_height,
 
   const FrameRing& r = g_composer.ring;
   const FrameSlot& previous = r.slots[r.latest.load(std::memory_order_relaxed)];
-  uint32_t* pixels = take_slot(frame_width, frame_height);
+  const TakenSlot taken = take_slot(frame_width, frame_height);
+  uint32_t* pixels = taken.pixels;
   if (pixels == nullptr) return drop_frame();
-  const int32_t byte_size = frame_width * frame_height * 4;
-  if (base && previous.pixels != nullptr && previous.byte_size == byte_size)
-    std::memcpy(pixels, previous.pixels, static_cast<size_t>(byte_size));
-  else
-    base = false;
+  if (!base || !start_from_previous(taken, previous, frame_width, frame_height)) base = false;
 
   TextFrame f{pixels, frame_width, glyphs.cell_width, glyphs.cell_height,
               glyphs, c.text_palette, blink != 0};
@@ -322,7 +374,7 @@ void compose_text_page(Image& page, int32_t frame_width, int32_t frame_height,
 // ---- graphics pages --------------------------------------------------------------
 
 void compose_32bit_page(Image& page, int32_t width, int32_t height) {
-  uint32_t* pixels = take_slot(width, height);
+  uint32_t* pixels = take_slot(width, height).pixels;
   if (pixels == nullptr) return drop_frame();
   transfer_page_bytes(pixels, page.pixels, static_cast<size_t>(width) * height * 4,
                       PageTransfer::Copy);
@@ -382,13 +434,10 @@ void compose_indexed_page(Image& page, int32_t width, int32_t height) {
 
   const FrameRing& r = g_composer.ring;
   const FrameSlot& previous = r.slots[r.latest.load(std::memory_order_relaxed)];
-  uint32_t* pixels = take_slot(width, height);
+  const TakenSlot taken = take_slot(width, height);
+  uint32_t* pixels = taken.pixels;
   if (pixels == nullptr) return drop_frame();
-  const int32_t byte_size = width * height * 4;
-  if (base && previous.pixels != nullptr && previous.width == width && previous.height == height)
-    std::memcpy(pixels, previous.pixels, static_cast<size_t>(byte_size));
-  else
-    changed = whole;
+  if (!base || !start_from_previous(taken, previous, width, height, changed)) changed = whole;
   const size_t first = static_cast<size_t>(changed.first) * width;
   expand_indexed_pixels(c.indexed_pixels.bytes + first,
                         static_cast<size_t>(changed.end - changed.first) * width,

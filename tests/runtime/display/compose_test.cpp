@@ -175,7 +175,9 @@ TEST_F(DisplayTest, CursorShapes) {
   for (const Case& c : cases) {
     rt::CursorLines got = rt::cursor_lines(c.start, c.stop, c.height);
     EXPECT_EQ(got.count, c.lines.count) << c.start << "," << c.stop << " h" << c.height;
-    if (c.lines.count != 0) EXPECT_EQ(got.first, c.lines.first) << c.start << "," << c.stop;
+    if (c.lines.count != 0) {
+      EXPECT_EQ(got.first, c.lines.first) << c.start << "," << c.stop;
+    }
   }
 }
 
@@ -313,6 +315,41 @@ TEST_F(DisplayTest, Mode12FrameNamesTheRowsThatChanged) {
     for (int32_t i = 0; i < 640 * 480; ++i)
       if (latest().pixels[i] != page()->palette[page()->pixels[i]]) ++mismatches;
     EXPECT_EQ(mismatches, 0) << c.what;
+  }
+}
+
+// The window keeps up, so every new frame reuses the buffer of a frame four or five
+// behind it and copies in only the rows changed since; the frames still show the page
+// exactly, whichever rows the changes fall on.
+TEST_F(DisplayTest, RecycledBuffersStillShowThePageExactly) {
+  const int32_t rows_to_change[] = {3, 300, 3, 150, 479, 0, 200, 201, 60, 60, 400, 12};
+  set_mode(12);
+  for (int32_t i = 0; i < 640 * 480; ++i) page()->pixels[i] = static_cast<uint8_t>((i / 5) % 16);
+  rt::compose_frame();
+  window_draws();
+  int32_t n = 0;
+  for (int32_t round = 0; round < 3; ++round) {
+    for (int32_t row : rows_to_change) {
+      page()->pixels[row * 640 + (n * 37) % 640] ^= static_cast<uint8_t>(1 + n % 15);
+      ++n;
+      rt::compose_frame();
+      window_draws();
+      int mismatches = 0;
+      for (int32_t i = 0; i < 640 * 480; ++i)
+        if (latest().pixels[i] != page()->palette[page()->pixels[i]]) ++mismatches;
+      ASSERT_EQ(mismatches, 0) << "after changing row " << row << " (change " << n << ")";
+    }
+  }
+  set_mode(0);
+  for (int32_t round = 0; round < 3; ++round) {
+    for (int32_t row : rows_to_change) {
+      put_cell((n * 7) % 80, row % 25, static_cast<uint8_t>('A' + n % 26), 0x07 + (n % 8) * 0x10);
+      ++n;
+      rt::compose_frame();
+      window_draws();
+      expect_text_frame_matches_page(false);
+      ASSERT_FALSE(HasFailure()) << "after changing text row " << row % 25;
+    }
   }
 }
 
