@@ -34,9 +34,8 @@ __attribute__((target("ssse3"))) void expand_sixteen_colors(const uint8_t* indic
   const __m128i alpha = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[3]));
   const __m128i beyond = _mm_set1_epi8(static_cast<char>(0xF0));
   const __m128i zero = _mm_setzero_si128();
-  // A frame is written once and read by another thread later: streaming stores skip
-  // reading its old contents into the cache first.
-  const bool aligned = reinterpret_cast<uintptr_t>(out) % 16 == 0;
+  // Plain stores: the next frame starts from a copy of this one, which then finds it in
+  // the cache, where streaming stores would have sent it to memory.
   size_t i = 0;
   for (; i + kChunk <= n; i += kChunk) {
     const __m128i index = _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + i));
@@ -51,21 +50,11 @@ __attribute__((target("ssse3"))) void expand_sixteen_colors(const uint8_t* indic
     const __m128i bg_low = _mm_unpacklo_epi8(b, g), bg_high = _mm_unpackhi_epi8(b, g);
     const __m128i ra_low = _mm_unpacklo_epi8(r, a), ra_high = _mm_unpackhi_epi8(r, a);
     __m128i* to = reinterpret_cast<__m128i*>(out + i);
-    if (aligned) {
-      _mm_stream_si128(to + 0, _mm_unpacklo_epi16(bg_low, ra_low));
-      _mm_stream_si128(to + 1, _mm_unpackhi_epi16(bg_low, ra_low));
-      _mm_stream_si128(to + 2, _mm_unpacklo_epi16(bg_high, ra_high));
-      _mm_stream_si128(to + 3, _mm_unpackhi_epi16(bg_high, ra_high));
-    } else {
-      _mm_storeu_si128(to + 0, _mm_unpacklo_epi16(bg_low, ra_low));
-      _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(bg_low, ra_low));
-      _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(bg_high, ra_high));
-      _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(bg_high, ra_high));
-    }
+    _mm_storeu_si128(to + 0, _mm_unpacklo_epi16(bg_low, ra_low));
+    _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(bg_low, ra_low));
+    _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(bg_high, ra_high));
+    _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(bg_high, ra_high));
   }
-  // Streaming stores are ordered with nothing else: they must be complete before the
-  // frame is published to the window thread.
-  _mm_sfence();
   expand_one_by_one(indices + i, n - i, palette, out + i);
 }
 
