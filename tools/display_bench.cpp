@@ -1,6 +1,7 @@
 // What a composition pass costs on the game's 640 x 480, 16-colour page, measured against
-// memcpy of the same amounts in the same run: one pass that finds a changed page and
-// builds a frame, and one that finds nothing changed. Prints the ratios at the end.
+// memcpy of the same amounts in the same run: a pass that finds one pixel changed and
+// builds a frame, one that finds every row changed, and one that finds nothing changed.
+// Prints the ratios at the end.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -52,6 +53,18 @@ void BM_ComposeChangedMode12(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFrameBytes));
 }
 
+// Every row differs from the last frame: the whole page is turned into pixels.
+void BM_ComposeWhollyChangedMode12(benchmark::State& state) {
+  prepare_mode12();
+  rt::Image* page = rt::display_page();
+  for (auto _ : state) {
+    for (size_t i = 0; i < kPageBytes; i += 640) page->pixels[i] ^= 1;  // one pixel a row
+    rt::compose_frame();
+    window_keeps_up();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFrameBytes));
+}
+
 void BM_ComposeUnchangedMode12(benchmark::State& state) {
   prepare_mode12();
   rt::compose_frame();
@@ -79,6 +92,7 @@ void BM_MemcpyFrameBytes(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ComposeChangedMode12);
+BENCHMARK(BM_ComposeWhollyChangedMode12);
 BENCHMARK(BM_ComposeUnchangedMode12);
 BENCHMARK(BM_MemcpyPageBytes);
 BENCHMARK(BM_MemcpyFrameBytes);
@@ -93,6 +107,8 @@ int main(int argc, char** argv) {
               reporter.ratio("BM_ComposeChangedMode12", "BM_MemcpyPageBytes"));
   std::printf("changed mode-12 frame / memcpy of the frame (1228800 B): %.2f\n",
               reporter.ratio("BM_ComposeChangedMode12", "BM_MemcpyFrameBytes"));
+  std::printf("wholly changed frame / memcpy of the frame (1228800 B): %.2f\n",
+              reporter.ratio("BM_ComposeWhollyChangedMode12", "BM_MemcpyFrameBytes"));
   std::printf("unchanged check / memcpy of the page (307200 B):         %.2f\n",
               reporter.ratio("BM_ComposeUnchangedMode12", "BM_MemcpyPageBytes"));
   benchmark::Shutdown();
