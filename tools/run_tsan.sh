@@ -8,7 +8,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${MW_TSAN_BUILD:-$root/build-tsan}"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DMW_TSAN=ON -DMW_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" --target compose_test refresh_test timing_test keyboard_storm_test \
-  core_events_test core_exit_sequence_test game_play_test -j"${JOBS:-2}"
+  core_events_test core_exit_sequence_test game_play_test key_wait_test -j"${JOBS:-2}"
 export TSAN_OPTIONS="suppressions=$root/tools/tsan_display.supp halt_on_error=1 exitcode=66 second_deadlock_stack=1"
 cd "$build"
 ctest -R 'DisplayTest|TimingTest|KeyboardStorm|EventTimerThread|TimedEvent|ExitSequence|PlayTest|RunHomeTest|TimeOutClockTest|StopAnswerTest|KeyWait' -E 'EndsTheProcess' \

@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/statements.h"
@@ -83,6 +85,25 @@ void key_when_waiting(int32_t code, uint64_t reads = kReadsOfADrainAndAWait) {
 
 bool ends_game_prompt(const Screen& s) { return s.row(kBottomRow) == kEndPrompt; }
 
+// Rows a screen must show: row number and text.
+using Rows = std::vector<std::pair<int, std::string>>;
+
+bool shows_rows(const Screen& s, const Rows& rows) {
+  for (const auto& [number, text] : rows)
+    if (s.row(number) != text) return false;
+  return true;
+}
+
+// A frame may catch the page while it is still being printed, and the next composition
+// repairs it; so a test waits for a frame that shows every row it expects, rather than
+// checking the first frame that shows one of them. With `at_end_prompt`, the frame must
+// also show the end-of-program prompt.
+std::optional<Screen> wait_for_rows(const Rows& rows, bool at_end_prompt = false) {
+  return wait_for_screen([&rows, at_end_prompt](const Screen& s) {
+    return shows_rows(s, rows) && (!at_end_prompt || ends_game_prompt(s));
+  });
+}
+
 // The end prompt drains the keys typed before it and waits for one. The wait itself is
 // seen, with no stop requested, before the key that ends the process.
 void expect_exit_after_key() {
@@ -130,18 +151,13 @@ TEST(PlayTest, ShortestPathToTheMonsterAndTheWin) {
   game.type_line("use crowbar");
   ASSERT_TRUE(wait_for_text(t::kOnWhat));
   key_when_waiting(' ');
-  auto win = wait_for_text(t::kWin3);
-  ASSERT_TRUE(win);
-  EXPECT_EQ(win->row(1), t::kWin1);
-  EXPECT_EQ(win->row(2), t::kWin2);
-  EXPECT_EQ(win->row(3), t::kWin3);
+  auto win = wait_for_rows({{1, t::kWin1}, {2, t::kWin2}, {3, t::kWin3}});
+  ASSERT_TRUE(win) << current_screen().text();
   EXPECT_EQ(win->ink_of_row(1), kGreenInk);
   // The win ending waits for a key of its own, without a drain (the "On what?" screen
   // took its key), before the end-of-program prompt, which waits for another.
   key_when_waiting(' ', kReadsOfAWait);
-  auto end = wait_for_screen(ends_game_prompt);
-  ASSERT_TRUE(end) << current_screen().text();
-  EXPECT_EQ(end->row(1), t::kWin1);
+  ASSERT_TRUE(wait_for_rows({{1, t::kWin1}}, true)) << current_screen().text();
   expect_exit_after_key();
 }
 
@@ -206,8 +222,6 @@ TEST(PlayTest, HelpNeedsTwoKeys) {
   game.leave_introduction();
   for (const char* word : {"HELP", "h"}) {
     game.type_line(word);
-    auto help = wait_for_text("PRESS ANY KEY...");
-    ASSERT_TRUE(help) << word;
     const std::vector<std::string> expected = {
         "HERE ARE SOME BASIC COMMANDS THAT CAN BE USED IN THE GAME...",
         "",
@@ -223,7 +237,9 @@ TEST(PlayTest, HelpNeedsTwoKeys) {
         "",
         "PRESS ANY KEY...",
     };
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(help->row(int(i) + 1), expected[i]);
+    Rows rows;
+    for (size_t i = 0; i < expected.size(); ++i) rows.emplace_back(int(i) + 1, expected[i]);
+    ASSERT_TRUE(wait_for_rows(rows)) << word << "\n" << current_screen().text();
     // The first key only ends the sleep. The keys still in the keyboard ring (the letters
     // of the command itself) and that key are thrown away, so a second key is needed.
     ASSERT_TRUE(wait_until_sleeping_until_key()) << word;
@@ -280,11 +296,8 @@ TEST(PlayTest, TheMonsterCanBeExaminedOnlyWhereItStands) {
   game.leave_introduction();
   for (const char* move : {"s", "s", "w", "s", "e", "e"}) game.command(move);
   game.type_line("EXAMINE MONSTER");
-  auto monster = wait_for_text(t::kMonster3);
-  ASSERT_TRUE(monster);
-  EXPECT_EQ(monster->row(1), t::kMonster1);
-  EXPECT_EQ(monster->row(2), t::kMonster2);
-  EXPECT_EQ(monster->row(3), t::kMonster3);
+  ASSERT_TRUE(wait_for_rows({{1, t::kMonster1}, {2, t::kMonster2}, {3, t::kMonster3}}))
+      << current_screen().text();
   key_when_waiting(' ');
   EXPECT_EQ(location_on(game.next_prompt()), 8);
   // Beyond the monster, at the dead end, there is nothing to examine.
@@ -299,10 +312,9 @@ TEST_P(QuitTest, EndsOverTheTurnScreen) {
   game.leave_introduction();
   game.command("s");
   game.type_line(GetParam());
-  auto end = wait_for_screen(ends_game_prompt);
-  ASSERT_TRUE(end) << current_screen().text();
-  EXPECT_EQ(end->row(20), t::kStreet2);  // the turn stays on screen
-  EXPECT_EQ(end->row(6), spaces(28) + "Marrowick");
+  // The turn stays on screen.
+  ASSERT_TRUE(wait_for_rows({{20, t::kStreet2}, {6, spaces(28) + "Marrowick"}}, true))
+      << current_screen().text();
   expect_exit_after_key();
 }
 INSTANTIATE_TEST_SUITE_P(EveryWord, QuitTest,
@@ -325,13 +337,9 @@ TEST_P(RunHomeTest, DeathIsFollowedAtOnceByTheEndPrompt) {
   ASSERT_EQ(location_on(s), GetParam().location) << s.text();
   game.type_line("run home");
   // The keys typed for the command are still in the keyboard ring: no key is needed.
-  auto end = wait_for_screen(ends_game_prompt);
+  auto end = wait_for_rows(
+      {{1, t::kDeath1}, {2, t::kDeath2}, {3, t::kDeath3}, {4, t::kDeath4}, {5, ""}}, true);
   ASSERT_TRUE(end) << current_screen().text();
-  EXPECT_EQ(end->row(1), t::kDeath1);
-  EXPECT_EQ(end->row(2), t::kDeath2);
-  EXPECT_EQ(end->row(3), t::kDeath3);
-  EXPECT_EQ(end->row(4), t::kDeath4);
-  EXPECT_EQ(end->row(5), "");
   EXPECT_EQ(end->ink_of_row(1), kGreenInk);
   expect_exit_after_key();
 }
@@ -349,14 +357,10 @@ TEST(PlayTest, TimeOutArrivesWithinOnePassEvenWhileTyping) {
   EXPECT_EQ(clock_on(s), "   0: 0.001");
   type_text("nor");
   advance_clock_ms(kPassMs);
-  auto out = wait_for_text(t::kTimeOut2);
+  auto out = wait_for_rows({{1, t::kTimeOut1}, {2, t::kTimeOut2}});
   ASSERT_TRUE(out) << current_screen().text();
-  EXPECT_EQ(out->row(1), t::kTimeOut1);
-  EXPECT_EQ(out->row(2), t::kTimeOut2);
   EXPECT_EQ(out->ink_of_row(1), kLightGreyInk);
-  auto end = wait_for_screen(ends_game_prompt);
-  ASSERT_TRUE(end);
-  EXPECT_EQ(end->row(1), t::kTimeOut1);
+  ASSERT_TRUE(wait_for_rows({{1, t::kTimeOut1}}, true)) << current_screen().text();
   expect_exit_after_key();
 }
 

@@ -108,7 +108,9 @@ void take_new_frames(int32_t& seen) {
     slot_index = rt::next_frame_slot(slot_index);
   }
   seen = latest;
-  rt::mark_superseded_frames();
+  // Only what was read goes: a frame published meanwhile, superseded unread, could have
+  // its buffer recycled for a newer frame while it is read at the next look.
+  rt::mark_frames_before(latest);
 }
 
 void window_thread() {

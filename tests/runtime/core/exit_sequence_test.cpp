@@ -62,7 +62,8 @@ TEST_F(ExitSequenceTest, WaitsForBothParkedBits) {
         });
         std::thread([] { rt::run_exit_sequence(); }).detach();
         if (!eventually([] { return rt::exit_in_progress.load() == 1; })) std::_Exit(5);
-        if (rt::event_pending.load() != 1) std::_Exit(6);
+        // Set just after exit_in_progress, so that a checkpoint that sees it also sees the exit.
+        if (!eventually([] { return rt::event_pending.load() == 1; })) std::_Exit(6);
         rt::parked_threads.fetch_or(1);
         host::sleep_milliseconds(50);
         std::fprintf(stderr, "one bit: exited=%d\n", exited.load() ? 1 : 0);
