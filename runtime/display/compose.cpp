@@ -61,16 +61,6 @@ struct ComposerState {
   uint64_t frames_published = 0;
 };
 
-// Frame rows first .. end - 1; empty when first >= end.
-struct RowBand {
-  int32_t first;
-  int32_t end;
-  bool empty() const { return first >= end; }
-  void add(int32_t row) {
-    if (empty()) first = row;
-    end = row + 1;
-  }
-};
 
 ComposerState g_composer;
 
@@ -150,17 +140,10 @@ struct TakenSlot {
 RowBand rows_changed_after(int32_t from) {
   const FrameRing& r = g_composer.ring;
   const int32_t latest = r.latest.load(std::memory_order_relaxed);
-  RowBand rows{0, 0};
+  RowBand rows;
   for (int32_t slot = from, steps = 0; slot != latest && steps < kFrameRingSlots; ++steps) {
     slot = next_frame_slot(slot);
-    const FrameSlot& frame = r.slots[slot];
-    if (frame.first_changed_row >= frame.end_changed_row) continue;
-    if (rows.empty()) {
-      rows = {frame.first_changed_row, frame.end_changed_row};
-    } else {
-      rows.first = std::min(rows.first, frame.first_changed_row);
-      rows.end = std::max(rows.end, frame.end_changed_row);
-    }
+    rows.merge(r.slots[slot].changed_rows);
   }
   return rows;
 }
@@ -225,8 +208,7 @@ void publish_frame(RowBand changed) {
   FrameRing& r = g_composer.ring;
   int32_t next = next_frame_slot(r.latest.load(std::memory_order_relaxed));
   FrameSlot& slot = r.slots[next];
-  slot.first_changed_row = changed.first;
-  slot.end_changed_row = changed.end;
+  slot.changed_rows = changed;
   slot.serial = ++g_composer.frames_published;
   previous_frame_valid.store(1);
   r.latest.store(next, std::memory_order_release);

@@ -32,8 +32,7 @@ struct PresenterState {
   bool texture_blits = false;  // the texture is copied to the window, not drawn as a quad
   // Rows that changed in the frames taken in hand since the texture was last filled,
   // and the serial of the newest frame taken in hand.
-  int32_t stale_first_row = 0;
-  int32_t stale_end_row = 0;
+  RowBand stale_rows;
   uint64_t frames_taken = 0;
 };
 
@@ -48,15 +47,7 @@ void take_frames_in_hand(int32_t latest) {
   if (latest == 0 || slot == 0) return;
   for (int32_t steps = 0; steps <= kFrameRingSlots; ++steps, slot = next_frame_slot(slot)) {
     const FrameSlot& frame = frame_slot(slot);
-    if (frame.serial > p.frames_taken) {
-      if (p.stale_first_row >= p.stale_end_row) {
-        p.stale_first_row = frame.first_changed_row;
-        p.stale_end_row = frame.end_changed_row;
-      } else {
-        p.stale_first_row = std::min(p.stale_first_row, frame.first_changed_row);
-        p.stale_end_row = std::max(p.stale_end_row, frame.end_changed_row);
-      }
-    }
+    if (frame.serial > p.frames_taken) p.stale_rows.merge(frame.changed_rows);
     if (slot == latest) {
       p.frames_taken = std::max(p.frames_taken, frame.serial);
       break;
@@ -75,9 +66,9 @@ void upload_frame(const FrameSlot& frame) {
   glBindTexture(GL_TEXTURE_2D, p.texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  const int32_t first = std::max(p.stale_first_row, 0);
-  const int32_t end = std::min(p.stale_end_row, frame.height);
-  p.stale_first_row = p.stale_end_row = 0;
+  const int32_t first = std::max(p.stale_rows.first, 0);
+  const int32_t end = std::min(p.stale_rows.end, frame.height);
+  p.stale_rows = RowBand{};
   if (frame.width != p.texture_width || frame.height != p.texture_height) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);

@@ -1,6 +1,7 @@
 // The refresh loop and frame composition.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
@@ -20,16 +21,33 @@ void update_tick_counter();
 void sync_lock_keys();
 
 // ---- the ring of composed frames ---------------------------------------------------
+// Frame rows first .. end - 1; empty when first >= end.
+struct RowBand {
+  int32_t first = 0;
+  int32_t end = 0;
+  bool empty() const { return first >= end; }
+  // Widens the band to cover `other` as well.
+  void merge(RowBand other) {
+    if (other.empty()) return;
+    if (empty()) {
+      *this = other;
+      return;
+    }
+    first = std::min(first, other.first);
+    end = std::max(end, other.end);
+  }
+  void add(int32_t row) { merge(RowBand{row, row + 1}); }
+};
+
 // One composer writes slots and indices; the window writes only shown and drawn.
 struct FrameSlot {
   uint32_t* pixels;  // 0xAARRGGBB, top row first; null when the slot is empty
   int32_t width;
   int32_t height;
   int32_t byte_size;
-  // Rows first_changed_row .. end_changed_row - 1 hold everything that differs from the
-  // frame published before this one; every row when that one could not serve as a base.
-  int32_t first_changed_row;
-  int32_t end_changed_row;
+  // Everything that differs from the frame published before this one; every row when
+  // that one could not serve as a base.
+  RowBand changed_rows;
   uint64_t serial;  // 1 for the first frame published, counting up
   std::atomic<uint8_t> shown;  // a newer frame exists; the slot may be recycled
   std::atomic<uint8_t> drawn;  // the window has drawn it

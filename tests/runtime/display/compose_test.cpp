@@ -58,14 +58,14 @@ TEST_F(DisplayTest, UnchangedTextPageMakesNoFrameUntilTheBlinkPhaseTurns) {
 TEST_F(DisplayTest, ChangedCellIsRedrawnOnACopyOfThePreviousFrame) {
   rt::compose_frame();
   std::vector<uint32_t> before(latest().pixels, latest().pixels + 640 * 400);
-  EXPECT_EQ(latest().first_changed_row, 0);  // the first frame is new throughout
-  EXPECT_EQ(latest().end_changed_row, 400);
+  EXPECT_EQ(latest().changed_rows.first, 0);  // the first frame is new throughout
+  EXPECT_EQ(latest().changed_rows.end, 400);
   put_cell(10, 5, 'Z', 0x2A);
   rt::compose_frame();
   ASSERT_EQ(rt::latest_frame(), 2);
   expect_text_frame_matches_page(false);
-  EXPECT_EQ(latest().first_changed_row, 5 * 16);  // the cell's row of glyphs
-  EXPECT_EQ(latest().end_changed_row, 6 * 16);
+  EXPECT_EQ(latest().changed_rows.first, 5 * 16);  // the cell's row of glyphs
+  EXPECT_EQ(latest().changed_rows.end, 6 * 16);
   int changed_outside = 0;
   for (int32_t y = 0; y < 400; ++y)
     for (int32_t x = 0; x < 640; ++x) {
@@ -309,8 +309,8 @@ TEST_F(DisplayTest, Mode12FrameNamesTheRowsThatChanged) {
     rt::compose_frame();
     ASSERT_EQ(rt::latest_frame(), frame + 1) << c.what;
     frame = rt::latest_frame();
-    EXPECT_EQ(latest().first_changed_row, c.first) << c.what;
-    EXPECT_EQ(latest().end_changed_row, c.end) << c.what;
+    EXPECT_EQ(latest().changed_rows.first, c.first) << c.what;
+    EXPECT_EQ(latest().changed_rows.end, c.end) << c.what;
     int mismatches = 0;
     for (int32_t i = 0; i < 640 * 480; ++i)
       if (latest().pixels[i] != page()->palette[page()->pixels[i]]) ++mismatches;
