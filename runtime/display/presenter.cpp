@@ -56,10 +56,11 @@ void take_frames_in_hand(int32_t latest) {
   mark_frames_before(latest);
 }
 
-// The frame goes into one texture kept for the window's life and is drawn as a quad
-// that covers the window pixel for pixel. A pixel zoom that flips the rows would send
-// every frame through the software renderer's slow general path. Only the rows that
-// changed since the texture was last filled are sent again.
+// The frame goes into one texture kept for the window's life, which is copied to the
+// window by a framebuffer blit, or drawn as a quad that covers the window pixel for
+// pixel where OpenGL has no blits. A pixel zoom that flips the rows would send every
+// frame through the software renderer's slow general path. Only the rows that changed
+// since the texture was last filled are sent again.
 void upload_frame(const FrameSlot& frame) {
   PresenterState& p = g_presenter;
   if (p.texture == 0) glGenTextures(1, &p.texture);
