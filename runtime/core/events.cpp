@@ -34,10 +34,11 @@ struct EventState {
   std::atomic<bool> scanner_running{false};
   int pass_counter = 0;   // timer thread only
   bool watching = false;  // timer thread only: the last pass saw an armed timer
-  // Raised by every hold and release of the handshake (the only way the table is
-  // edited) and by the exit sequence.
+  // Raised by every hold of the handshake (the only way the table is edited: the
+  // scanner stands aside, awake, until the release) and by the exit sequence.
   host::WakeCounter table_changes;
   std::atomic<int64_t> idle_scan_limit_ms{kIdleScanLimitMs};
+  std::atomic<uint64_t> idle_sleeps{0};
 
   KeyEvent keys[kKeyEventCount]{};
   bool key_dispatch_busy = false;
@@ -79,6 +80,7 @@ bool answer_handshake() {
 void rest_after_pass(bool watching, uint64_t seen) {
   if (!watching) {
     g_events.pass_counter = 0;
+    g_events.idle_sleeps.fetch_add(1);
     g_events.table_changes.wait_past(seen, g_events.idle_scan_limit_ms.load());
   } else if (++g_events.pass_counter >= kPassesPerSleep) {
     g_events.pass_counter = 0;
@@ -133,10 +135,11 @@ void hold_timed_event_scanner() {
 
 void release_timed_event_scanner() {
   g_events.handshake.store(kHandshakeFree);
-  g_events.table_changes.raise();
 }
 
 void wake_timed_event_scanner() { g_events.table_changes.raise(); }
+
+uint64_t idle_scan_sleeps() { return g_events.idle_sleeps.load(); }
 
 void set_idle_scan_limit(int64_t milliseconds) {
   g_events.idle_scan_limit_ms.store(milliseconds > 0 ? milliseconds : kIdleScanLimitMs);

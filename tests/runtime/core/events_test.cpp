@@ -139,6 +139,25 @@ TEST(EventTimerThread, ScansOnTheClockHonoursTheHandshakeAndReturnsOnExit) {
   host::set_clock_hook(nullptr);
 }
 
+// With nothing to watch the scanner sleeps for longer than the test; an edit of the
+// table still finds it standing aside at once, and the exit ends it at once.
+TEST(EventTimerThread, AnEditOrTheExitWakesTheSleepingScanner) {
+  static std::atomic<bool> resized{false};
+  rt::set_idle_scan_limit(600'000);
+  rt::start_event_timer_thread();
+  ASSERT_TRUE(eventually([] { return rt::idle_scan_sleeps() > 0; }));
+  std::thread([] {
+    rt::resize_timed_event_table(4);
+    resized = true;
+  }).detach();
+  ASSERT_TRUE(eventually([] { return resized.load(); })) << "the edit waited for the sleep";
+  EXPECT_EQ(rt::timed_event_count(), 4);
+  ASSERT_TRUE(eventually([] { return rt::idle_scan_sleeps() > 1; }));
+  rt::exit_in_progress.store(1);
+  rt::wake_timed_event_scanner();
+  ASSERT_TRUE(eventually([] { return rt::parked_threads.load() != 0; }));
+}
+
 TEST(EventTimerThread, HoldReturnsWhenNoScannerRuns) {
   // Without a running scanner nobody would answer; holding must not wait for ever.
   rt::hold_timed_event_scanner();
