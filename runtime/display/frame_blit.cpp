@@ -1,6 +1,6 @@
 #include "runtime/display/frame_blit.h"
 
-#include <cstring>
+#include "runtime/display/gl_features.h"
 
 namespace rt {
 
@@ -36,13 +36,6 @@ struct BlitState {
 
 BlitState g_blit;
 
-bool has_framebuffer_blits() {
-  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  if (version != nullptr && version[0] >= '3' && version[0] <= '9') return true;
-  const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-  return extensions != nullptr && std::strstr(extensions, "GL_ARB_framebuffer_object") != nullptr;
-}
-
 template <typename Function>
 Function look_up(const char* name) {
   return reinterpret_cast<Function>(glutGetProcAddress(name));
@@ -50,7 +43,7 @@ Function look_up(const char* name) {
 
 void look_up_functions() {
   g_blit.looked_up = true;
-  if (!has_framebuffer_blits()) return;
+  if (!opengl_offers('3', "GL_ARB_framebuffer_object")) return;
   BlitFunctions& f = g_blit.gl;
   f.gen = look_up<GenFramebuffers>("glGenFramebuffers");
   f.bind = look_up<BindFramebuffer>("glBindFramebuffer");

@@ -6,10 +6,10 @@
 #include <GL/freeglut.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "runtime/core/control_words.h"
 #include "runtime/display/frame_blit.h"
+#include "runtime/display/gl_features.h"
 #include "runtime/display/refresh.h"
 
 namespace rt {
@@ -90,13 +90,7 @@ void upload_frame(const FrameSlot& frame) {
 // basic OpenGL 1.1 of a Windows machine without a graphics driver has neither; there
 // the frame is drawn with glDrawPixels instead: slower, the same picture.
 bool frame_textures_supported() {
-  static const bool supported = [] {
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    if (version != nullptr && version[0] >= '2' && version[0] <= '9') return true;
-    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    return extensions != nullptr &&
-           std::strstr(extensions, "GL_ARB_texture_non_power_of_two") != nullptr;
-  }();
+  static const bool supported = opengl_offers('2', "GL_ARB_texture_non_power_of_two");
   return supported;
 }
 
