@@ -193,11 +193,7 @@ bool start_from_previous(const TakenSlot& taken, const FrameSlot& previous, int3
   if (previous.pixels == nullptr || previous.width != width || previous.height != height)
     return false;
   const RowBand rows = taken.holds_older_frame ? taken.stale : RowBand{0, height};
-  if (rows.empty()) return true;
-  if (redrawn.empty()) {
-    copy_rows(taken.pixels, previous.pixels, width, rows.first, rows.end);
-    return true;
-  }
+  // The rows before the redrawn band and those after it; an empty band is at row 0.
   copy_rows(taken.pixels, previous.pixels, width, rows.first, std::min(rows.end, redrawn.first));
   copy_rows(taken.pixels, previous.pixels, width, std::max(rows.first, redrawn.end), rows.end);
   return true;
