@@ -15,11 +15,16 @@ namespace {
 bool toggled(int virtual_key) { return (GetKeyState(virtual_key) & 0x0001) != 0; }
 bool down(int virtual_key) { return (GetKeyState(virtual_key) & 0x8000) != 0; }
 
-HostKeyState read_key_state() {
+HostKeyState read_toggles() {
   HostKeyState s;
   s.caps_lock_on = toggled(VK_CAPITAL);
   s.num_lock_on = toggled(VK_NUMLOCK);
   s.scroll_lock_on = toggled(VK_SCROLL);
+  return s;
+}
+
+HostKeyState read_key_state() {
+  HostKeyState s = read_toggles();
   s.scroll_lock_down = down(VK_SCROLL);
   s.left_shift_down = down(VK_LSHIFT);
   s.right_shift_down = down(VK_RSHIFT);
@@ -36,12 +41,6 @@ HostKeyState native::query_host_key_state() {
   return read_key_state();
 }
 
-HostKeyState native::query_host_lock_toggles() {
-  HostKeyState s;
-  s.caps_lock_on = toggled(VK_CAPITAL);
-  s.num_lock_on = toggled(VK_NUMLOCK);
-  s.scroll_lock_on = toggled(VK_SCROLL);
-  return s;
-}
+HostKeyState native::query_host_lock_toggles() { return read_toggles(); }
 
 }  // namespace host

@@ -45,14 +45,6 @@ class ThreadConnection {
   Display* display_ = nullptr;
 };
 
-bool indicator_on(Display* d, const char* name) {
-  Atom atom = XInternAtom(d, name, True);
-  if (atom == None) return false;
-  Bool on = False;
-  if (!XkbGetNamedIndicator(d, atom, nullptr, &on, nullptr, nullptr)) return false;
-  return on == True;
-}
-
 int indicator_index(Display* d, const char* name) {
   Atom atom = XInternAtom(d, name, True);
   int index = -1;
@@ -71,11 +63,26 @@ bool held(Display* d, const char (&keymap)[32], KeySym sym) {
   return (keymap[code / 8] & (1 << (code % 8))) != 0;
 }
 
-HostKeyState read_from_server(Display* d) {
+// The three toggles, in one request once the indicators' places are known; all off when
+// the server cannot say.
+HostKeyState read_toggles(ThreadConnection& c, Display* d) {
+  if (!c.indices_known) {
+    c.caps_index = indicator_index(d, "Caps Lock");
+    c.num_index = indicator_index(d, "Num Lock");
+    c.scroll_index = indicator_index(d, "Scroll Lock");
+    c.indices_known = true;
+  }
   HostKeyState s;
-  s.caps_lock_on = indicator_on(d, "Caps Lock");
-  s.num_lock_on = indicator_on(d, "Num Lock");
-  s.scroll_lock_on = indicator_on(d, "Scroll Lock");
+  unsigned state = 0;
+  if (XkbGetIndicatorState(d, XkbUseCoreKbd, &state) != Success) return s;
+  s.caps_lock_on = state_bit(state, c.caps_index);
+  s.num_lock_on = state_bit(state, c.num_index);
+  s.scroll_lock_on = state_bit(state, c.scroll_index);
+  return s;
+}
+
+HostKeyState read_from_server(ThreadConnection& c, Display* d) {
+  HostKeyState s = read_toggles(c, d);
   char keymap[32] = {};
   XQueryKeymap(d, keymap);
   s.scroll_lock_down = held(d, keymap, XK_Scroll_Lock);
@@ -96,28 +103,17 @@ ThreadConnection& this_threads_connection() {
 }  // namespace
 
 HostKeyState native::query_host_key_state() {
-  Display* d = this_threads_connection().get();
+  ThreadConnection& c = this_threads_connection();
+  Display* d = c.get();
   if (d == nullptr) return {};
-  return read_from_server(d);
+  return read_from_server(c, d);
 }
 
 HostKeyState native::query_host_lock_toggles() {
   ThreadConnection& c = this_threads_connection();
   Display* d = c.get();
   if (d == nullptr) return {};
-  if (!c.indices_known) {
-    c.caps_index = indicator_index(d, "Caps Lock");
-    c.num_index = indicator_index(d, "Num Lock");
-    c.scroll_index = indicator_index(d, "Scroll Lock");
-    c.indices_known = true;
-  }
-  unsigned state = 0;
-  if (XkbGetIndicatorState(d, XkbUseCoreKbd, &state) != Success) return {};
-  HostKeyState s;
-  s.caps_lock_on = state_bit(state, c.caps_index);
-  s.num_lock_on = state_bit(state, c.num_index);
-  s.scroll_lock_on = state_bit(state, c.scroll_index);
-  return s;
+  return read_toggles(c, d);
 }
 
 }  // namespace host
