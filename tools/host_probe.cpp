@@ -7,11 +7,13 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/frontend/window/window.h"
 #include "runtime/host/host.h"
 
 namespace {
 
 int show_box(const char* buttons, const char* caption, const char* text) {
+  host::set_front_end_message_box(frontend::window::window_message_box);
   host::MessageBoxButtons kind = std::strcmp(buttons, "ok") == 0 ? host::MessageBoxButtons::Ok
                                                                  : host::MessageBoxButtons::YesNo;
   switch (host::message_box(text, caption, kind)) {

@@ -13,7 +13,6 @@
 #include "runtime/display/indexed_pixels.h"
 #include "runtime/display/refresh.h"
 #include "runtime/host/host.h"
-#include "runtime/host/window_loop.h"
 #include "runtime/screen/fonts.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/screen_state.h"
@@ -59,6 +58,7 @@ struct ComposerState {
   Snapshot indexed_pixels;
   uint32_t indexed_palette[kPaletteEntries] = {};
   uint64_t frames_published = 0;
+  std::atomic<void (*)()> frame_listener{nullptr};  // what shows the frames
 };
 
 
@@ -209,8 +209,16 @@ void publish_frame(RowBand changed) {
   previous_frame_valid.store(1);
   r.latest.store(next, std::memory_order_release);
   if (r.oldest.load(std::memory_order_relaxed) == 0) r.oldest.store(next, std::memory_order_release);
-  host::wake_window_loop();
+  if (void (*listener)() = g_composer.frame_listener.load(std::memory_order_acquire)) listener();
 }
+
+}  // namespace
+
+void set_frame_listener(void (*listener)()) {
+  g_composer.frame_listener.store(listener, std::memory_order_release);
+}
+
+namespace {
 
 // A frame that could not get memory: the snapshots may already hold the page, so the
 // next pass must not trust them.

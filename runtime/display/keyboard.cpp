@@ -21,7 +21,6 @@
 // that a long wait for a player costs next to nothing.
 #include "runtime/display/keyboard.h"
 
-#include <GL/freeglut.h>
 
 #include <algorithm>
 #include <array>
@@ -74,9 +73,6 @@ struct ReadPacing {
 };
 
 ReadPacing g_pacing;
-
-// Modifiers the toolkit reported for the key callback running on this thread.
-thread_local uint32_t t_callback_modifiers = 0;
 
 // ---- low-memory bytes shared with the script thread ---------------------------------
 
@@ -302,14 +298,6 @@ int32_t special_key_code(int32_t special) {
   return 0;
 }
 
-// Runs one toolkit key callback with the modifiers it reports.
-template <typename Body>
-void with_callback_modifiers(Body body) {
-  t_callback_modifiers = static_cast<uint32_t>(glutGetModifiers());
-  body();
-  t_callback_modifiers = 0;
-}
-
 // ---- pacing of the script thread's reads --------------------------------------------
 
 // Before a read: yield (read_key) or nothing (read_key_hit) as usual, but sleep on the
@@ -418,10 +406,6 @@ void translate_char_key(int32_t character, bool press, uint32_t modifiers) {
   }
 }
 
-void translate_char_key(int32_t character, bool press) {
-  translate_char_key(character, press, t_callback_modifiers);
-}
-
 void translate_special_key(int32_t special, bool press) {
   const int32_t code = special_key_code(special);
   if (code == 0) return;  // keys the model does not know
@@ -431,18 +415,6 @@ void translate_special_key(int32_t special, bool press) {
     key_released(code);
   }
 }
-
-void keyboard_down_callback(unsigned char key, int, int) {
-  with_callback_modifiers([key] { translate_char_key(key, true); });
-}
-
-void keyboard_up_callback(unsigned char key, int, int) {
-  with_callback_modifiers([key] { translate_char_key(key, false); });
-}
-
-void special_down_callback(int key, int, int) { translate_special_key(key, true); }
-
-void special_up_callback(int key, int, int) { translate_special_key(key, false); }
 
 void sync_lock_keys(bool scroll_lock_on, bool caps_lock_on, bool num_lock_on) {
   {

@@ -32,20 +32,13 @@ inline constexpr int32_t kKeyZero = 200013;  // stands for code 0 wherever a cod
 // Start-up: agree with the host's key state, empty the queue and the ring.
 void initialise_keyboard();
 
-// Toolkit callbacks (window thread).
-void keyboard_down_callback(unsigned char key, int x, int y);
-void keyboard_up_callback(unsigned char key, int x, int y);
-void special_down_callback(int key, int x, int y);
-void special_up_callback(int key, int x, int y);
-
-// Modifier bits as the toolkit reports them during a key callback.
+// Key events from what takes the keys (its own thread). A character key comes with the
+// modifiers held as it went down or up, in the toolkit's bits; a special key by the
+// toolkit's number for it.
 inline constexpr uint32_t kModifierShift = 1;
 inline constexpr uint32_t kModifierCtrl = 2;
 inline constexpr uint32_t kModifierAlt = 4;
 
-// Without modifiers given, the ones the toolkit reports for the callback in progress
-// are used (none outside a key callback).
-void translate_char_key(int32_t character, bool press);
 void translate_char_key(int32_t character, bool press, uint32_t modifiers);
 void translate_special_key(int32_t special, bool press);
 void key_pressed(int32_t code);

@@ -12,6 +12,9 @@ void refresh_thread_main();   // never returns; the exit sequence ends the proce
 void compose_frame();
 void request_display();
 void enable_auto_display();
+// Called on the composing thread after every published frame, so that what shows the
+// frames can sleep while nothing is new. It must not block.
+void set_frame_listener(void (*listener)());
 
 // One pass of the refresh loop (refresh_thread_main repeats it for ever).
 void refresh_pass();

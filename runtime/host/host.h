@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace host {
@@ -25,6 +26,12 @@ using MessageBoxHook =
                                    MessageBoxButtons buttons)>;
 // Tests answer the box themselves; an empty hook restores the real dialog.
 void set_message_box_hook(MessageBoxHook hook);
+// What shows the screen shows the box: the window a dialog, a terminal a box of text.
+// It answers nothing (nullopt) where it cannot show one, and the box goes to stderr.
+using FrontEndMessageBox = std::optional<MessageBoxAnswer> (*)(const std::string& text,
+                                                               const std::string& caption,
+                                                               MessageBoxButtons buttons);
+void set_front_end_message_box(FrontEndMessageBox box);
 
 // ---- host key state ----------------------------------------------------------------
 struct HostKeyState {
@@ -123,5 +130,8 @@ void set_environment_default(const char* name, const char* value);
 [[noreturn]] void process_exit(int code);
 using ExitHook = std::function<void(int code)>;
 void set_exit_hook(ExitHook hook);
+// Runs once, on the first process_exit, before the process ends (also under the tests'
+// hook): what shows the screen puts back what it changed, such as a terminal's mode.
+void set_before_exit(void (*restore)());
 
 }  // namespace host

@@ -83,6 +83,7 @@ bool local_milliseconds_of_day(int64_t calendar_ms, int64_t& out) {
 MessageBoxAnswer message_box(const std::string& text, const std::string& caption,
                              MessageBoxButtons buttons) {
   if (MessageBoxHook hook = copy_of(hooks().message_box)) return hook(text, caption, buttons);
+  if (auto answer = front_end_message_box(text, caption, buttons)) return *answer;
   return native::message_box(text, caption, buttons);
 }
 
@@ -101,6 +102,7 @@ HostKeyState query_host_lock_toggles() {
 void set_host_key_state_hook(HostKeyStateHook hook) { install(hooks().key_state, std::move(hook)); }
 
 void process_exit(int code) {
+  run_before_exit();
   ExitHook hook = hooks().exit;
   if (hook) hook(code);
   std::_Exit(code);

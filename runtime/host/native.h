@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "runtime/host/host.h"
@@ -18,3 +19,13 @@ HostKeyState query_host_key_state();
 HostKeyState query_host_lock_toggles();
 
 }  // namespace host::native
+
+namespace host {
+
+// The front end's own message box, nullopt where none is set or it cannot show one.
+std::optional<MessageBoxAnswer> front_end_message_box(const std::string& text,
+                                                      const std::string& caption,
+                                                      MessageBoxButtons buttons);
+void run_before_exit();
+
+}  // namespace host

@@ -1,5 +1,7 @@
-// The program's start-up: the process-wide tables in a fixed order, then the three
-// worker threads, then the window, whose loop the main thread runs from then on.
+// The program's start-up: our own options off the command line, then the process-wide
+// tables in a fixed order, then the three worker threads, then the front end, whose
+// loop the main thread runs from then on.
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -10,7 +12,8 @@
 #include "runtime/program/program.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/display/refresh.h"
-#include "runtime/display/window.h"
+#include "runtime/frontend/choice.h"
+#include "runtime/program/usage.h"
 #include "runtime/host/host.h"
 #include "runtime/screen/screen_state.h"
 #include "runtime/strings/string_storage.h"
@@ -69,10 +72,45 @@ void prepare_runtime(int argc, char** argv, ScriptBody script) {
   initialise_screen();
 }
 
+namespace {
+
+constexpr int kCannotStartExitCode = 1;
+
+// Before any thread starts, so that a front end that cannot run (no display) ends the
+// process while nothing else runs.
+const frontend::FrontEnd& front_end_or_exit(const frontend::OwnOptions& options) {
+  if (options.help) {
+    std::fputs(usage_text().c_str(), stdout);
+    host::process_exit(0);
+  }
+  if (options.version) {
+    std::printf("marrowick %s\n", kVersion);
+    host::process_exit(0);
+  }
+  const frontend::FrontEnd* front_end = options.front_end;
+  if (front_end == nullptr) {
+    std::fputs("marrowick: this build contains no front end to show the game.\n", stderr);
+    host::process_exit(kCannotStartExitCode);
+  }
+  char** rest = const_cast<char**>(options.rest.data());
+  if (!front_end->can_start(options.rest_count(), rest)) {
+    std::fputs(cannot_start_hint(*front_end).c_str(), stderr);
+    host::process_exit(kCannotStartExitCode);
+  }
+  return *front_end;
+}
+
+}  // namespace
+
 int runtime_main(int argc, char** argv, ScriptBody script) {
-  prepare_runtime(argc, argv, script);
+  frontend::OwnOptions options = frontend::take_own_options(argc, argv);
+  const frontend::FrontEnd& front_end = front_end_or_exit(options);
+  int rest_count = options.rest_count();
+  char** rest = options.rest.data();
+  frontend::install_front_end(front_end);
+  prepare_runtime(rest_count, rest, script);
   start_runtime_threads();
-  create_window_and_run(argc, argv);
+  front_end.run(rest_count, rest);
 }
 
 }  // namespace rt

@@ -14,7 +14,8 @@
 #include "runtime/core/low_memory.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/display/refresh.h"
-#include "runtime/display/window.h"
+#include "runtime/frontend/headless/headless.h"
+#include "runtime/frontend/runtime_events.h"
 #include "runtime/screen/screen_state.h"
 #include "runtime/strings/string_storage.h"
 #include "runtime/strings/timing.h"
@@ -28,7 +29,6 @@ namespace {
 constexpr int64_t kClockStartMs = 1'000'000;  // not 0: the rate limiter reads 0 as "never"
 constexpr uint32_t kPaper = 0xFF000000u;      // black, the game's background
 constexpr int32_t kCellHeight = 16;
-constexpr auto kWindowPollInterval = std::chrono::milliseconds(2);
 constexpr auto kWaitPollInterval = std::chrono::milliseconds(2);
 constexpr size_t kFramesKept = 4096;
 
@@ -49,9 +49,6 @@ struct Harness {
   host::MessageBoxAnswer answer = host::MessageBoxAnswer::Yes;
   bool hold_boxes = false;
 };
-
-constexpr int32_t kCloseEvent = 1;  // the window's close button, as its event handling reports it
-
 
 Harness& harness() {
   static Harness* h = new Harness;  // never destroyed: the runtime threads outlive main
@@ -85,40 +82,22 @@ Screen read_screen(const rt::FrameSlot& slot) {
   return s;
 }
 
-// The window's part: take the frames published since the last look, mark them drawn and
-// let the older ones go. Slots not yet marked superseded are never recycled, so every one
-// of them can still be read here.
-void take_new_frames(int32_t& seen) {
+// Every frame the headless front end takes, in order.
+void observe_frame(const rt::FrameSlot& slot) {
   Harness& h = harness();
-  const int32_t latest = rt::latest_frame();
-  if (latest == 0 || latest == seen) return;
-  int32_t slot_index = seen == 0 ? latest : rt::next_frame_slot(seen);
-  for (;;) {
-    rt::FrameSlot& slot = rt::frame_slot(slot_index);
-    Screen s = read_screen(slot);
-    slot.drawn.store(1, std::memory_order_release);
-    s.sequence = h.frames_taken.load() + 1;
-    {
-      std::lock_guard<std::mutex> lock(h.frame_mutex);
-      h.recent.push_back(std::move(s));
-      if (h.recent.size() > kFramesKept) h.recent.pop_front();
-    }
-    h.frames_taken.fetch_add(1);
-    if (slot_index == latest) break;
-    slot_index = rt::next_frame_slot(slot_index);
+  Screen s = read_screen(slot);
+  s.sequence = h.frames_taken.load() + 1;
+  {
+    std::lock_guard<std::mutex> lock(h.frame_mutex);
+    h.recent.push_back(std::move(s));
+    if (h.recent.size() > kFramesKept) h.recent.pop_front();
   }
-  seen = latest;
-  // Only what was read goes: a frame published meanwhile, superseded unread, could have
-  // its buffer recycled for a newer frame while it is read at the next look.
-  rt::mark_frames_before(latest);
+  h.frames_taken.fetch_add(1);
 }
 
-void window_thread() {
-  int32_t seen = 0;
-  for (;;) {
-    take_new_frames(seen);
-    std::this_thread::sleep_for(kWindowPollInterval);
-  }
+void run_front_end() {
+  int argc = 0;
+  frontend::headless::headless_front_end().run(argc, nullptr);
 }
 
 // The screen reader builds its glyph index on first use; build it now, before the window
@@ -165,7 +144,9 @@ void start_headless_runtime(rt::ScriptBody body, const HeadlessOptions& options)
   ::testing::UnitTest::GetInstance()->listeners().Append(new LeaveAfterReport);
   install_hooks();
 
-  // The real program's start-up, with a stand-in for the window.
+  // The real program's start-up, with the headless front end in place of the window.
+  frontend::install_front_end(frontend::headless::headless_front_end());
+  frontend::headless::set_frame_observer(observe_frame);
   rt::prepare_runtime(0, nullptr, body);
   // The fake clock's time of day replaces the one read from the host.
   rt::clock_base_ms.store(static_cast<uint32_t>(kClockStartMs));
@@ -173,7 +154,7 @@ void start_headless_runtime(rt::ScriptBody body, const HeadlessOptions& options)
   warm_screen_reader();
   for (int32_t code : options.keys_before_start) tap_key(code);
 
-  std::thread(window_thread).detach();
+  std::thread(run_front_end).detach();
   rt::start_runtime_threads();
 }
 
@@ -274,7 +255,7 @@ bool wait_until_sleeping_until_key(std::chrono::milliseconds limit) {
   return eventually([] { return rt::key_press_signal.load() == 0; }, limit);
 }
 
-void close_window() { rt::window_event_hook(kCloseEvent, 0, 0); }
+void close_window() { rt::close_request(); }
 
 bool process_ended() { return harness().ended.load(); }
 int32_t exit_code() { return harness().code.load(); }

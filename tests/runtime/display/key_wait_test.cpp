@@ -14,7 +14,7 @@
 #include "runtime/core/low_memory.h"
 #include "runtime/core/script_wake.h"
 #include "runtime/display/keyboard.h"
-#include "runtime/display/window.h"
+#include "runtime/frontend/runtime_events.h"
 #include "runtime/host/host.h"
 #include "runtime/strings/string_storage.h"
 

@@ -2,7 +2,7 @@
 
 #include "runtime/core/control_words.h"
 #include "runtime/display/keyboard.h"
-#include "runtime/display/window.h"
+#include "runtime/frontend/runtime_events.h"
 
 namespace {
 

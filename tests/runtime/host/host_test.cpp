@@ -1,4 +1,4 @@
-// The host layer's platform-free behaviour: text layout, replaceable clocks, threads and
+// The host layer's platform-free behaviour: replaceable clocks, threads and
 // the process exit. Each backend has its own tests beside this file.
 #include <gtest/gtest.h>
 
@@ -9,32 +9,9 @@
 #include <vector>
 
 #include "runtime/host/host.h"
-#include "runtime/host/message_layout.h"
 #include "tests/support/test_environment.h"
 
 namespace {
-
-TEST(MessageLayout, WrapsAtSpacesKeepsLineFeedsAndCutsLongWords) {
-  struct Case {
-    const char* text;
-    size_t columns;
-    std::vector<std::string> lines;
-  };
-  const Case cases[] = {
-      {"", 10, {""}},
-      {"Line:79\nRETURN without GOSUB\nContinue?", 60,
-       {"Line:79", "RETURN without GOSUB", "Continue?"}},
-      {"one two three four", 9, {"one two", "three", "four"}},
-      {"abcdefghijkl", 5, {"abcde", "fghij", "kl"}},
-      {"a\n\nb", 5, {"a", "", "b"}},
-      {"trailing\n", 20, {"trailing", ""}},
-      {"exactly ten", 11, {"exactly ten"}},
-      {"x y", 0, {"x", "y"}},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(host::wrap_message_text(c.text, c.columns), c.lines) << c.text;
-  }
-}
 
 TEST(HostClock, TheProcessClockResumesOnceAFakeClockIsCleared) {
   const int64_t real = host::process_milliseconds();

@@ -4,12 +4,13 @@
 // An event the runtime takes becomes a message of a private type that the toolkit
 // ignores. Events are classified by table look-up alone, because Xlib allows no Xlib
 // call inside a predicate.
-#include "runtime/host/window_loop.h"
+#include "runtime/frontend/window/window_loop.h"
 
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <dlfcn.h>
 #include <poll.h>
@@ -18,8 +19,13 @@
 
 #include <array>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
-namespace host {
+#include "runtime/frontend/runtime_events.h"
+
+namespace frontend::window {
 
 namespace {
 
@@ -38,6 +44,7 @@ struct LoopState {
   Atom taken = None;  // the private type of an event the runtime has taken
   std::array<KeyRole, kKeycodes> roles{};
   std::atomic<int> wake_fd{-1};  // readable once woken; -1 before the loop runs
+  Window window = None;          // the game window, once the loop runs
 };
 LoopState g_loop;
 
@@ -108,9 +115,45 @@ void hide_from_toolkit(XEvent& ev) {
   ev.xclient.format = 32;
 }
 
+// Focus moves within the window's own parts (a grab, the pointer) are not the keys
+// going elsewhere.
+bool is_keyboard_focus_change(const XFocusChangeEvent& ev) {
+  return ev.mode != NotifyGrab && ev.mode != NotifyUngrab && ev.detail != NotifyPointer &&
+         ev.detail != NotifyInferior;
+}
+
+void note_window_state(const XEvent& ev) {
+  const WindowEventSink& sink = g_loop.sink;
+  switch (ev.type) {
+    case Expose:
+      if (sink.exposed) sink.exposed();
+      break;
+    case MappingNotify:
+      build_key_roles(g_loop.display.load());
+      break;
+    case FocusIn:
+    case FocusOut:
+      if (sink.focus && is_keyboard_focus_change(ev.xfocus)) sink.focus(ev.type == FocusIn);
+      break;
+    case MapNotify:
+      if (sink.visible) sink.visible(true);
+      break;
+    case UnmapNotify:
+      if (sink.visible) sink.visible(false);
+      break;
+    case VisibilityNotify:
+      if (sink.visible) sink.visible(ev.xvisibility.state != VisibilityFullyObscured);
+      break;
+    case DestroyNotify:
+      if (ev.xdestroywindow.window == g_loop.window) rt::display_gone("the game window was destroyed");
+      break;
+    default:
+      break;
+  }
+}
+
 void screen_event(XEvent& ev) {
-  if (ev.type == Expose && g_loop.sink.exposed) g_loop.sink.exposed();
-  if (ev.type == MappingNotify) build_key_roles(g_loop.display.load());
+  note_window_state(ev);
   if (!is_runtime_event(ev)) return;
   deliver(ev);
   hide_from_toolkit(ev);
@@ -143,12 +186,55 @@ void wait_for_work(Display* display) {
   }
 }
 
+// Xlib's own handler ends the process with exit() on whichever thread sees the lost
+// connection first, running destructors under the other threads' feet; the runtime ends
+// it once instead. The handler must not return.
+int connection_lost(Display*) { rt::display_gone("the connection to the X display was lost"); }
+
+// The toolkit selects no focus events; the window asks for them itself.
+void select_focus_events(Display* display) {
+  Window window = glXGetCurrentDrawable();
+  XWindowAttributes attributes;
+  if (window == None || !XGetWindowAttributes(display, window, &attributes)) return;
+  g_loop.window = window;
+  XSelectInput(display, window,
+               attributes.your_event_mask | FocusChangeMask | VisibilityChangeMask | StructureNotifyMask);
+}
+
 }  // namespace
+
+bool window_system_reachable(const char* display_name) {
+  XSetIOErrorHandler(connection_lost);
+  Display* display = XOpenDisplay(display_name);
+  if (display != nullptr) {
+    XCloseDisplay(display);
+    return true;
+  }
+  const char* name = display_name != nullptr ? display_name : std::getenv("DISPLAY");
+  if (name == nullptr || *name == '\0') {
+    std::fprintf(stderr, "marrowick: no X display to open the game window on: DISPLAY is not set.\n");
+  } else {
+    std::fprintf(stderr, "marrowick: cannot open the X display \"%s\" for the game window.\n", name);
+  }
+  return false;
+}
+
+void name_window_class(const char* name) {
+  Display* display = glXGetCurrentDisplay();
+  Window window = glXGetCurrentDrawable();
+  if (display == nullptr || window == None) return;
+  std::string instance(name), class_name(name);
+  XClassHint hint;
+  hint.res_name = instance.data();
+  hint.res_class = class_name.data();
+  XSetClassHint(display, window, &hint);
+}
 
 void run_window_loop(const WindowEventSink& sink) {
   g_loop.sink = sink;
   Display* display = glXGetCurrentDisplay();
   if (display != nullptr) {
+    select_focus_events(display);
     g_loop.wm_protocols = XInternAtom(display, "WM_PROTOCOLS", False);
     g_loop.wm_delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
     g_loop.taken = XInternAtom(display, "_MARROWICK_TAKEN_EVENT", False);
@@ -167,21 +253,21 @@ void wake_window_loop() {
   if (wake_fd >= 0) eventfd_write(wake_fd, 1);
 }
 
-}  // namespace host
+}  // namespace frontend::window
 
 // The wrappers the toolkit's calls resolve to: the executable's definitions come before
 // the X library's in the dynamic linker's search order.
 extern "C" int XNextEvent(Display* display, XEvent* ev) {
-  static const auto real = host::real_function<host::NextEventFn>("XNextEvent");
+  static const auto real = frontend::window::real_function<frontend::window::NextEventFn>("XNextEvent");
   int result = real(display, ev);
-  if (host::screens(display)) host::screen_event(*ev);
+  if (frontend::window::screens(display)) frontend::window::screen_event(*ev);
   return result;
 }
 
 extern "C" Bool XCheckIfEvent(Display* display, XEvent* ev,
                               Bool (*predicate)(Display*, XEvent*, XPointer), XPointer arg) {
-  static const auto real = host::real_function<host::CheckIfEventFn>("XCheckIfEvent");
-  if (!host::screens(display)) return real(display, ev, predicate, arg);
-  host::PredicateWrap wrap{predicate, arg};
-  return real(display, ev, host::toolkit_predicate, reinterpret_cast<XPointer>(&wrap));
+  static const auto real = frontend::window::real_function<frontend::window::CheckIfEventFn>("XCheckIfEvent");
+  if (!frontend::window::screens(display)) return real(display, ev, predicate, arg);
+  frontend::window::PredicateWrap wrap{predicate, arg};
+  return real(display, ev, frontend::window::toolkit_predicate, reinterpret_cast<XPointer>(&wrap));
 }

@@ -1,7 +1,7 @@
 // The window loop on Windows. The toolkit's window procedure is subclassed once the
 // window exists, so the close request and the Pause and Break keys reach the runtime in
 // the order they arrive among the other messages, and the toolkit never sees them.
-#include "runtime/host/window_loop.h"
+#include "runtime/frontend/window/window_loop.h"
 
 #include <windows.h>
 
@@ -9,7 +9,7 @@
 
 #include <GL/freeglut.h>
 
-namespace host {
+namespace frontend::window {
 
 namespace {
 
@@ -42,6 +42,18 @@ void deliver_pause_or_break(UINT message, WPARAM virtual_key) {
   if (g_loop.sink.pause_break) g_loop.sink.pause_break(is_break, pressed);
 }
 
+// Focus and whether the window can be seen; the toolkit still sees these messages.
+void note_window_state(UINT message, WPARAM wparam) {
+  const WindowEventSink& sink = g_loop.sink;
+  if ((message == WM_SETFOCUS || message == WM_KILLFOCUS) && sink.focus) {
+    sink.focus(message == WM_SETFOCUS);
+  } else if (message == WM_SIZE && sink.visible) {
+    sink.visible(wparam != SIZE_MINIMIZED);
+  } else if (message == WM_SHOWWINDOW && sink.visible) {
+    sink.visible(wparam != FALSE);
+  }
+}
+
 LRESULT CALLBACK runtime_window_procedure(HWND window, UINT message, WPARAM wparam,
                                           LPARAM lparam) {
   if (message == WM_CLOSE) {
@@ -57,6 +69,7 @@ LRESULT CALLBACK runtime_window_procedure(HWND window, UINT message, WPARAM wpar
     if (wparam == kCtrlBreakCharacter) return 0;
   }
   if (message == WM_PAINT && g_loop.sink.exposed) g_loop.sink.exposed();
+  note_window_state(message, wparam);
   return CallWindowProcA(g_loop.toolkit_procedure, window, message, wparam, lparam);
 }
 
@@ -69,6 +82,12 @@ void subclass_toolkit_window() {
 }
 
 }  // namespace
+
+// The toolkit creates its window itself and reports a failure only by ending the
+// process; on Windows a desktop to create it on is always there.
+bool window_system_reachable(const char*) { return true; }
+
+void name_window_class(const char*) {}
 
 void run_window_loop(const WindowEventSink& sink) {
   g_loop.sink = sink;
@@ -88,4 +107,4 @@ void wake_window_loop() {
   if (HANDLE wake_event = g_loop.wake_event.load()) SetEvent(wake_event);
 }
 
-}  // namespace host
+}  // namespace frontend::window

@@ -1,7 +1,7 @@
 // The message box: a small modal window on a connection of its own, because it is
 // called from the script thread or from whichever thread meets a critical error, never
 // from the window thread that owns the toolkit's connection. Without an X display the
-// box is written to stderr.
+// front end has no box of its own and the host writes it to stderr.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -15,10 +15,13 @@
 #include <vector>
 
 #include "runtime/host/host.h"
-#include "runtime/host/native.h"
-#include "runtime/host/message_layout.h"
+#include "runtime/frontend/window/message_layout.h"
+#include "runtime/frontend/window/window.h"
 
-namespace host {
+namespace frontend::window {
+
+using host::MessageBoxAnswer;
+using host::MessageBoxButtons;
 
 namespace {
 
@@ -52,12 +55,6 @@ struct Dialog {
   std::optional<MessageBoxAnswer> cancel_answer;
   int width = 0, height = 0;
 };
-
-MessageBoxAnswer write_to_stderr(const std::string& text, const std::string& caption,
-                                 MessageBoxButtons buttons) {
-  std::fprintf(stderr, "[%s]\n%s\n", caption.c_str(), text.c_str());
-  return buttons == MessageBoxButtons::Ok ? MessageBoxAnswer::Ok : MessageBoxAnswer::No;
-}
 
 unsigned long named_colour(Display* d, const char* name, unsigned long fallback) {
   XColor exact, screen;
@@ -280,16 +277,16 @@ void close_dialog(Dialog& dlg) {
 
 }  // namespace
 
-MessageBoxAnswer native::message_box(const std::string& text, const std::string& caption,
-                                     MessageBoxButtons buttons) {
-
+std::optional<MessageBoxAnswer> window_message_box(const std::string& text,
+                                                   const std::string& caption,
+                                                   MessageBoxButtons buttons) {
   Dialog dlg;
   dlg.display = XOpenDisplay(nullptr);
-  if (dlg.display == nullptr) return write_to_stderr(text, caption, buttons);
+  if (dlg.display == nullptr) return std::nullopt;
   load_font(dlg);
   if (dlg.font == nullptr) {
     XCloseDisplay(dlg.display);
-    return write_to_stderr(text, caption, buttons);
+    return std::nullopt;
   }
   lay_out(dlg, text, buttons);
   create_window(dlg, caption);
@@ -298,4 +295,4 @@ MessageBoxAnswer native::message_box(const std::string& text, const std::string&
   return answer;
 }
 
-}  // namespace host
+}  // namespace frontend::window

@@ -7,15 +7,23 @@
 
 #include <cstdint>
 
-namespace rt {
+namespace frontend::window {
 
 // Attaches `texture` to a framebuffer kept for the window's life. False where OpenGL
 // has no framebuffer blits or cannot read from the texture; callers then draw a quad.
 // Called again after the texture changes size.
 bool prepare_texture_blit(GLuint texture);
 
-// Copies the attached texture of width x height, its first row at the top, to the
-// window's back buffer at the window's top-left corner.
-void blit_texture(int32_t width, int32_t height, int32_t window_height);
+// Where a frame goes in the window: its top-left corner, y counted downward, and the
+// whole number of window pixels per frame pixel.
+struct FramePlacement {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t scale = 1;
+};
 
-}  // namespace rt
+// Copies the attached texture of width x height, its first row at the top, to the
+// window's back buffer at `place`. False when OpenGL refused the copy.
+bool blit_texture(int32_t width, int32_t height, const FramePlacement& place, int32_t window_height);
+
+}  // namespace frontend::window

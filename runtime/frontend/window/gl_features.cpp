@@ -1,10 +1,10 @@
-#include "runtime/display/gl_features.h"
+#include "runtime/frontend/window/gl_features.h"
 
 #include <GL/freeglut.h>
 
 #include <cstring>
 
-namespace rt {
+namespace frontend::window {
 
 bool opengl_offers(char major, const char* extension) {
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -13,4 +13,4 @@ bool opengl_offers(char major, const char* extension) {
   return extensions != nullptr && std::strstr(extensions, extension) != nullptr;
 }
 
-}  // namespace rt
+}  // namespace frontend::window

@@ -1,6 +1,6 @@
-#include "runtime/host/message_layout.h"
+#include "runtime/frontend/window/message_layout.h"
 
-namespace host {
+namespace frontend::window {
 
 namespace {
 
@@ -35,4 +35,4 @@ std::vector<std::string> wrap_message_text(const std::string& text, size_t colum
   return lines;
 }
 
-}  // namespace host
+}  // namespace frontend::window

@@ -1,7 +1,7 @@
-// The window: created through the toolkit on the main thread, which then runs the event
-// loop for the rest of the process. The host's loop takes the close request, Pause and
-// Break before the toolkit sees them.
-#include "runtime/display/window.h"
+// The window front end: created through the toolkit on the main thread, which then
+// runs the event loop for the rest of the process. The platform's loop takes the close
+// request, Pause and Break, focus and visibility before the toolkit sees them.
+#include "runtime/frontend/window/window.h"
 
 #include <GL/freeglut.h>
 
@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "runtime/core/control_words.h"
-#include "runtime/core/script_wake.h"
 #include "runtime/display/keyboard.h"
-#include "runtime/display/presenter.h"
+#include "runtime/display/refresh.h"
+#include "runtime/frontend/runtime_events.h"
+#include "runtime/frontend/window/presenter.h"
+#include "runtime/frontend/window/window_loop.h"
 #include "runtime/host/host.h"
-#include "runtime/host/window_loop.h"
 
-namespace rt {
+namespace frontend::window {
 
 namespace {
 
@@ -28,14 +29,9 @@ constexpr unsigned kTimerDelayMs = 8;
 // With nothing to draw the loop waits for events or a new frame, either of which wakes
 // it; the limit only bounds a wake that could be missed.
 constexpr int kNothingToDrawWaitMs = 250;
-constexpr int32_t kCloseEvent = 1;
-constexpr int32_t kPauseBreakEvent = 2;
-constexpr uint32_t kWindowCloseBit = 1;
+constexpr char kWindowClass[] = "marrowick";
 
 struct WindowState {
-  // The code the Pause key went down as: Break when Ctrl was held then. Its release is
-  // reported under the same code, whatever was let go of first.
-  std::atomic<int32_t> pause_key_down_as{0};
   int64_t timer_due_us = 0;  // window thread only: when the redisplay timer fires next
 };
 WindowState g_window;
@@ -58,7 +54,8 @@ void schedule_timer() {
 // waits to be drawn the timer has nothing to do, and the loop sleeps until an event or
 // the composer's next frame wakes it.
 int wait_until_timer_ms() {
-  if (!frame_waiting()) return kNothingToDrawWaitMs;
+  if (!window_visible()) take_published_frames();
+  if (!frame_waiting()) return std::min(kNothingToDrawWaitMs, wait_for_size_ms());
   int64_t left_us = g_window.timer_due_us - host::monotonic_microseconds();
   if (left_us <= 1000) return 1;
   return static_cast<int>(std::min<int64_t>((left_us + 999) / 1000, kTimerDelayMs));
@@ -73,40 +70,59 @@ void timer_callback(int) {
   schedule_timer();
 }
 
+// ---- keys -----------------------------------------------------------------------
+
+// The toolkit's modifier bits are the keyboard model's.
+uint32_t callback_modifiers() { return static_cast<uint32_t>(glutGetModifiers()); }
+
+void keyboard_down_callback(unsigned char key, int, int) {
+  rt::translate_char_key(key, true, callback_modifiers());
+}
+void keyboard_up_callback(unsigned char key, int, int) {
+  rt::translate_char_key(key, false, callback_modifiers());
+}
+void special_down_callback(int key, int, int) { rt::translate_special_key(key, true); }
+void special_up_callback(int key, int, int) { rt::translate_special_key(key, false); }
+
 // The mouse feeds no service in this program.
 void mouse_callback(int, int, int, int) {}
 void motion_callback(int, int) {}
 void mouse_wheel_callback(int, int, int, int) {}
 
-// Only reached if a close request slipped past the host's loop.
-void close_callback() { window_event_hook(kCloseEvent, 0, 0); }
+// Only reached if a close request slipped past the platform's loop.
+void close_callback() { rt::close_request(); }
 
 // ---- the runtime's own events ---------------------------------------------------
 
-void on_close_request() { window_event_hook(kCloseEvent, 0, 0); }
-
-void on_pause_break(bool is_break, bool pressed) {
-  window_event_hook(kPauseBreakEvent, is_break ? kKeyBreak : kKeyPause, pressed ? 1 : -1);
-}
-
 void on_shift_tab(bool pressed, bool ctrl, bool alt) {
-  uint32_t modifiers = kModifierShift;
-  if (ctrl) modifiers |= kModifierCtrl;
-  if (alt) modifiers |= kModifierAlt;
-  translate_char_key('\t', pressed, modifiers);
+  uint32_t modifiers = rt::kModifierShift;
+  if (ctrl) modifiers |= rt::kModifierCtrl;
+  if (alt) modifiers |= rt::kModifierAlt;
+  rt::translate_char_key('\t', pressed, modifiers);
 }
 
-host::WindowEventSink runtime_sink() {
-  host::WindowEventSink sink;
-  sink.close_request = on_close_request;
-  sink.pause_break = on_pause_break;
+void on_focus(bool gained) {
+  if (gained) rt::focus_gained(host::query_host_key_state());
+  else rt::focus_lost();
+}
+
+WindowEventSink runtime_sink() {
+  WindowEventSink sink;
+  sink.close_request = rt::close_request;
+  sink.pause_break = rt::pause_break_event;
   sink.shift_tab = on_shift_tab;
   sink.exposed = note_window_exposed;
+  sink.focus = on_focus;
+  sink.visible = note_window_visible;
   sink.idle_wait_ms = wait_until_timer_ms;
   return sink;
 }
 
 // ---- creation -------------------------------------------------------------------
+
+bool wants_value(const char* option) {
+  return std::strcmp(option, "-display") == 0 || std::strcmp(option, "-geometry") == 0;
+}
 
 // A toolkit option that wants a value but ends the argument list would make the toolkit
 // stop the process; such a dangling option is left out of what the toolkit sees.
@@ -115,12 +131,20 @@ std::vector<char*> toolkit_arguments(int argc, char** argv) {
   std::vector<char*> args;
   args.push_back(argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : program_name);
   for (int i = 1; argv != nullptr && i < argc && argv[i] != nullptr; ++i) {
-    bool wants_value = std::strcmp(argv[i], "-display") == 0 || std::strcmp(argv[i], "-geometry") == 0;
-    if (wants_value && (i + 1 >= argc || argv[i + 1] == nullptr)) break;
+    if (wants_value(argv[i]) && (i + 1 >= argc || argv[i + 1] == nullptr)) break;
     args.push_back(argv[i]);
   }
   args.push_back(nullptr);
   return args;
+}
+
+// The display the toolkit will open: the last -display option's, or the default.
+const char* display_option(int argc, char** argv) {
+  const char* name = nullptr;
+  for (int i = 1; argv != nullptr && i + 1 < argc && argv[i] != nullptr; ++i) {
+    if (std::strcmp(argv[i], "-display") == 0) name = argv[i + 1];
+  }
+  return name;
 }
 
 void register_callbacks() {
@@ -138,19 +162,11 @@ void register_callbacks() {
   glutCloseFunc(close_callback);
 }
 
-void pause_key_event(int32_t code, int32_t direction) {
-  if (direction == 1) {
-    g_window.pause_key_down_as.store(code);
-    key_pressed(code);
-  } else if (direction == -1) {
-    int32_t down_as = g_window.pause_key_down_as.exchange(0);
-    key_released(down_as != 0 ? down_as : code);
-  }
+bool can_start(int argc, char** argv) {
+  return window_system_reachable(display_option(argc, argv));
 }
 
-}  // namespace
-
-void create_window_and_run(int& argc, char** argv) {
+[[noreturn]] void create_window_and_run(int& argc, char** argv) {
   // Mesa's software renderer hands every frame to worker threads; for one small picture
   // the hand-over costs more processor time than the drawing itself, so it draws on
   // this thread. Other OpenGL drivers do not read the variable.
@@ -161,21 +177,22 @@ void create_window_and_run(int& argc, char** argv) {
   glutInitDisplayMode(kDisplayMode);
   glutInitWindowSize(kInitialWidth, kInitialHeight);
   glutCreateWindow("Untitled");
-  window_created.store(1);
+  name_window_class(kWindowClass);
+  rt::window_created.store(1);
   // Should a close request ever reach the toolkit, it must not end the process itself.
   glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
   register_callbacks();
-  host::run_window_loop(runtime_sink());
+  run_window_loop(runtime_sink());
 }
 
-void window_event_hook(int32_t kind, int32_t a, int32_t b) {
-  if (kind == kCloseEvent) {
-    close_requests.fetch_or(kWindowCloseBit);
-    raise_script_wake();  // a script that handles the close itself may be asleep in a read
-    return;
-  }
-  if (kind != kPauseBreakEvent || (a != kKeyPause && a != kKeyBreak)) return;
-  pause_key_event(a, b);
-}
+void frame_published() { wake_window_loop(); }
 
-}  // namespace rt
+constexpr FrontEnd kWindowFrontEnd = {
+    "window", can_start, create_window_and_run, frame_published, window_message_box, nullptr,
+};
+
+}  // namespace
+
+const FrontEnd& window_front_end() { return kWindowFrontEnd; }
+
+}  // namespace frontend::window

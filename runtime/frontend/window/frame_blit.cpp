@@ -1,8 +1,8 @@
-#include "runtime/display/frame_blit.h"
+#include "runtime/frontend/window/frame_blit.h"
 
-#include "runtime/display/gl_features.h"
+#include "runtime/frontend/window/gl_features.h"
 
-namespace rt {
+namespace frontend::window {
 
 namespace {
 
@@ -11,6 +11,7 @@ constexpr GLenum kReadFramebuffer = 0x8CA8;
 constexpr GLenum kDrawFramebuffer = 0x8CA9;
 constexpr GLenum kColorAttachment0 = 0x8CE0;
 constexpr GLenum kFramebufferComplete = 0x8CD5;
+constexpr GLenum kSampleBuffers = 0x80A8;
 
 using GenFramebuffers = void(APIENTRY*)(GLsizei, GLuint*);
 using BindFramebuffer = void(APIENTRY*)(GLenum, GLuint);
@@ -54,10 +55,18 @@ void look_up_functions() {
 
 }  // namespace
 
+// A blit into a multisampled window is an error that leaves the window black; drivers
+// may force multisampling on whatever the program asked for.
+bool window_is_multisampled() {
+  GLint sample_buffers = 0;
+  glGetIntegerv(kSampleBuffers, &sample_buffers);
+  return sample_buffers > 0;
+}
+
 bool prepare_texture_blit(GLuint texture) {
   if (!g_blit.looked_up) look_up_functions();
   const BlitFunctions& gl = g_blit.gl;
-  if (!gl.complete()) return false;
+  if (!gl.complete() || window_is_multisampled()) return false;
   if (g_blit.framebuffer == 0) gl.gen(1, &g_blit.framebuffer);
   gl.bind(kReadFramebuffer, g_blit.framebuffer);
   gl.attach(kReadFramebuffer, kColorAttachment0, GL_TEXTURE_2D, texture, 0);
@@ -68,13 +77,17 @@ bool prepare_texture_blit(GLuint texture) {
 
 // The texture's first row is its y = 0, the bottom in OpenGL's terms, so the copy turns
 // it upside down onto the window.
-void blit_texture(int32_t width, int32_t height, int32_t window_height) {
+bool blit_texture(int32_t width, int32_t height, const FramePlacement& place, int32_t window_height) {
   const BlitFunctions& gl = g_blit.gl;
+  while (glGetError() != GL_NO_ERROR) {
+  }
   gl.bind(kReadFramebuffer, g_blit.framebuffer);
   gl.bind(kDrawFramebuffer, 0);
-  gl.blit(0, 0, width, height, 0, window_height, width, window_height - height,
-          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  const int32_t top = window_height - place.y;
+  gl.blit(0, 0, width, height, place.x, top, place.x + width * place.scale,
+          top - height * place.scale, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   gl.bind(kReadFramebuffer, 0);
+  return glGetError() == GL_NO_ERROR;
 }
 
-}  // namespace rt
+}  // namespace frontend::window

@@ -1,0 +1,29 @@
+// Which front end runs, and the options of our own on the command line. Those are taken
+// off before start-up joins the rest into the script's command-line string, so a script
+// sees what it would see without them; every other argument, toolkit options and
+// options nobody knows included, stays the script's.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "runtime/frontend/frontend.h"
+
+namespace frontend {
+
+// The front ends this build contains; the first is the one that runs by default.
+const std::vector<const FrontEnd*>& built_front_ends();
+
+struct OwnOptions {
+  const FrontEnd* front_end = nullptr;  // the default unless an option picked another
+  bool help = false;                    // --help or -h
+  bool version = false;                 // --version
+  // argv[0] and the arguments that are not ours, in their order, then a null.
+  std::vector<char*> rest;
+  int rest_count() const { return static_cast<int>(rest.size()) - 1; }
+};
+
+// A front end is picked by its name as an option: --window, --terminal, ...
+OwnOptions take_own_options(int argc, char** argv);
+
+}  // namespace frontend

@@ -1,0 +1,90 @@
+// The runtime's side of every front end's events.
+#include "runtime/frontend/runtime_events.h"
+
+#include <atomic>
+#include <cstdio>
+#include <utility>
+
+#include "runtime/core/control_words.h"
+#include "runtime/core/script_wake.h"
+#include "runtime/display/keyboard.h"
+
+namespace rt {
+
+namespace {
+
+constexpr int32_t kCloseEvent = 1;
+constexpr int32_t kPauseBreakEvent = 2;
+constexpr uint32_t kWindowCloseBit = 1;
+constexpr int64_t kOtherThreadWaitMs = 1000;
+
+struct EventState {
+  // The code the Pause key went down as: Break when Ctrl was held then. Its release is
+  // reported under the same code, whatever was let go of first.
+  std::atomic<int32_t> pause_key_down_as{0};
+  std::atomic<bool> display_gone{false};
+};
+EventState g_events;
+
+void pause_key_event(int32_t code, int32_t direction) {
+  if (direction == 1) {
+    g_events.pause_key_down_as.store(code);
+    key_pressed(code);
+  } else if (direction == -1) {
+    int32_t down_as = g_events.pause_key_down_as.exchange(0);
+    key_released(down_as != 0 ? down_as : code);
+  }
+}
+
+// Lock states are toggles, not keys held down: they stay as they are.
+bool is_toggle_state(int32_t code) {
+  return code == kKeyNumLockState || code == kKeyCapsLockState ||
+         code == kKeyScrollLockState || code == kKeyInsertState;
+}
+
+}  // namespace
+
+void window_event_hook(int32_t kind, int32_t a, int32_t b) {
+  if (kind == kCloseEvent) {
+    close_requests.fetch_or(kWindowCloseBit);
+    raise_script_wake();  // a script that handles the close itself may be asleep in a read
+    return;
+  }
+  if (kind != kPauseBreakEvent || (a != kKeyPause && a != kKeyBreak)) return;
+  pause_key_event(a, b);
+}
+
+void close_request() { window_event_hook(kCloseEvent, 0, 0); }
+
+void pause_break_event(bool is_break, bool pressed) {
+  window_event_hook(kPauseBreakEvent, is_break ? kKeyBreak : kKeyPause, pressed ? 1 : -1);
+}
+
+void focus_lost() {
+  for (int32_t code : held_keys()) {
+    if (!is_toggle_state(code)) key_released(code);
+  }
+}
+
+void focus_gained(const host::HostKeyState& held) {
+  const std::pair<bool, int32_t> modifiers[] = {
+      {held.left_shift_down, kKeyLeftShift}, {held.right_shift_down, kKeyRightShift},
+      {held.left_ctrl_down, kKeyLeftCtrl},   {held.right_ctrl_down, kKeyRightCtrl},
+      {held.left_alt_down, kKeyLeftAlt},     {held.right_alt_down, kKeyRightAlt},
+      {held.scroll_lock_down, kKeyScrollLock},
+  };
+  for (const auto& [down, code] : modifiers) {
+    if (!down && key_is_down(code) != 0) key_released(code);
+  }
+}
+
+void display_gone(const char* what) {
+  if (g_events.display_gone.exchange(true)) {
+    for (;;) host::sleep_milliseconds(kOtherThreadWaitMs);
+  }
+  std::fprintf(stderr, "marrowick: %s; the game ends.\n", what);
+  std::fflush(stderr);
+  host::process_exit(kDisplayGoneExitCode);
+}
+
+}  // namespace rt

@@ -1,0 +1,42 @@
+// The window's event loop. The toolkit would destroy the window on a close request and
+// knows nothing of Pause and Break, focus or a lost display, so each platform takes
+// those events before the toolkit sees them and hands them to the runtime, in the order
+// they arrive among the keys the toolkit delivers.
+#pragma once
+
+namespace frontend::window {
+
+struct WindowEventSink {
+  void (*close_request)() = nullptr;                         // the window's close button
+  void (*pause_break)(bool is_break, bool pressed) = nullptr;  // Break is Pause with Ctrl
+  // Shift+Tab, where the toolkit hands it to no callback.
+  void (*shift_tab)(bool pressed, bool ctrl, bool alt) = nullptr;
+  void (*exposed)() = nullptr;  // part of the window was uncovered
+  void (*focus)(bool gained) = nullptr;  // the keys come to the window or go elsewhere
+  // The window can be seen, or not at all (minimised, unmapped, on another desktop).
+  void (*visible)(bool shown) = nullptr;
+  // How long the loop may wait for new events before the toolkit has work of its own
+  // (its next timer); null waits 1 ms at most.
+  int (*idle_wait_ms)() = nullptr;
+};
+
+// Ends the loop's current wait for events at once, so that the toolkit's turn runs now;
+// callable from any thread, and a no-op before the loop runs. Every new frame calls it,
+// which lets the loop sleep long while nothing is new.
+void wake_window_loop();
+
+// Before the window exists: whether the window system can be reached at all (on the
+// display named, or the default one when null), with a message on stderr when not. From
+// here on a lost connection ends the process once, with a message.
+bool window_system_reachable(const char* display_name);
+
+// Names the window's class for the desktop (the X11 WM_CLASS), so that a shell matches
+// the window with its menu entry and icon. Windows keeps the toolkit's class name.
+void name_window_class(const char* name);
+
+// Runs on the window thread once the toolkit's window exists, for the rest of the
+// process: the toolkit's own event handling in turns, with a wait for new events
+// between them so that an idle window costs no processor time.
+[[noreturn]] void run_window_loop(const WindowEventSink& sink);
+
+}  // namespace frontend::window

@@ -1,0 +1,53 @@
+#include "runtime/program/usage.h"
+
+#include "runtime/frontend/choice.h"
+
+namespace rt {
+
+const char* const kVersion = MW_VERSION;
+
+namespace {
+
+std::string front_end_options() {
+  std::string text;
+  const auto& built = frontend::built_front_ends();
+  for (size_t i = 0; i < built.size(); ++i) {
+    text += "  --" + std::string(built[i]->name);
+    text += i == 0 ? "  (the default)\n" : "\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string usage_text() {
+  return "Usage: marrowick [option...] [argument...]\n"
+         "A text adventure: walk the ruined streets of Marrowick and beat the ten-minute\n"
+         "clock. Type compass commands (N, E, S, W), EXAMINE, HELP.\n"
+         "\n"
+         "Options:\n"
+         "  -h, --help           print this help and exit\n"
+         "  --version            print the version and exit\n"
+         "How the game is shown:\n" +
+         front_end_options() +
+         "Window options:\n"
+         "  -display NAME        the X display to open the window on\n"
+         "  -geometry WxH+X+Y    where the window first opens\n"
+         "\n"
+         "Environment:\n"
+         "  DISPLAY              the X display when -display is not given\n"
+         "  LP_NUM_THREADS       drawing threads of Mesa's software renderer (0 by default)\n"
+         "\n"
+         "Any other argument is passed on to the game's command line.\n";
+}
+
+std::string cannot_start_hint(const frontend::FrontEnd& failed) {
+  std::string others;
+  for (const frontend::FrontEnd* front_end : frontend::built_front_ends()) {
+    if (front_end != &failed) others += (others.empty() ? "--" : " or --") + std::string(front_end->name);
+  }
+  if (others.empty()) return {};
+  return "marrowick: to play without it, start it with " + others + ".\n";
+}
+
+}  // namespace rt

@@ -1,0 +1,107 @@
+// The runtime's side of a front end's events: focus changes and a lost display.
+#include "runtime/frontend/runtime_events.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+
+#include "runtime/core/low_memory.h"
+#include "runtime/display/keyboard.h"
+#include "runtime/strings/string_storage.h"
+
+namespace rt {
+namespace {
+
+class FocusTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host::set_host_key_state_hook([] { return host::HostKeyState{}; });
+    initialise_low_memory();
+    initialise_string_storage();
+    initialise_keyboard();
+  }
+
+  // The bytes of the next keyboard ring entry; empty when the ring is empty.
+  static std::string read_one() {
+    const int32_t mark = temporary_mark();
+    const StringValue* s = read_key();
+    std::string bytes(reinterpret_cast<const char*>(s->data), static_cast<size_t>(s->length));
+    release_temporaries(mark, nullptr);
+    return bytes;
+  }
+
+  static bool held(int32_t code) {
+    const std::vector<int32_t> keys = held_keys();
+    return std::find(keys.begin(), keys.end(), code) != keys.end();
+  }
+};
+
+// Alt went down in the game, the keys went elsewhere, Alt came up there: Return must
+// still end a command, not be swallowed as Alt+Return.
+TEST_F(FocusTest, AModifierReleasedElsewhereDoesNotStayHeld) {
+  key_pressed(kKeyLeftAlt);
+  focus_lost();
+  focus_gained(host::HostKeyState{});
+  translate_char_key(13, true, 0);
+  translate_char_key(13, false, 0);
+  EXPECT_EQ(read_one(), "\r");
+  EXPECT_EQ(key_is_down(kKeyLeftAlt), 0);
+}
+
+TEST_F(FocusTest, LosingTheKeysReleasesEveryHeldKeyButKeepsTheLocks) {
+  key_pressed(kKeyCapsLockState);
+  key_pressed(kKeyLeftShift);
+  translate_char_key('a', true, kModifierShift);
+  translate_special_key(101, true);  // an arrow key
+  ASSERT_TRUE(held(kKeyLeftShift));
+  const std::vector<int32_t> before = held_keys();
+  focus_lost();
+  for (int32_t code : held_keys()) {
+    EXPECT_TRUE(code == kKeyCapsLockState) << "still held: " << code;
+  }
+  EXPECT_TRUE(held(kKeyCapsLockState));
+  // Each release reached the key-hit queue as the model's own releases do.
+  std::vector<int32_t> hits;
+  for (int32_t c = read_key_hit(); c != 0; c = read_key_hit()) hits.push_back(c);
+  int32_t released = 0;
+  for (int32_t code : before) {
+    if (code == kKeyCapsLockState) continue;
+    ++released;
+    EXPECT_NE(std::find(hits.begin(), hits.end(), -code), hits.end()) << "no release of " << code;
+  }
+  EXPECT_EQ(released, 3);
+}
+
+// Getting the keys back without losing them first (a lost focus-out): what the host no
+// longer holds is let go of, what it still holds stays.
+TEST_F(FocusTest, GettingTheKeysBackReleasesOnlyWhatTheHostNoLongerHolds) {
+  key_pressed(kKeyLeftCtrl);
+  key_pressed(kKeyRightShift);
+  host::HostKeyState host_keys;
+  host_keys.right_shift_down = true;
+  focus_gained(host_keys);
+  EXPECT_EQ(key_is_down(kKeyLeftCtrl), 0);
+  EXPECT_NE(key_is_down(kKeyRightShift), 0);
+}
+
+TEST(DisplayGone, SaysSoOnStderrAndEndsWithANonZeroCode) {
+  EXPECT_EXIT(display_gone("the connection to the X display was lost"),
+              ::testing::ExitedWithCode(kDisplayGoneExitCode),
+              "marrowick: the connection to the X display was lost; the game ends.");
+}
+
+// Two threads that see the loss at once: one message, one end.
+TEST(DisplayGone, EndsTheProcessOnceWhenSeveralThreadsSeeIt) {
+  EXPECT_EXIT(
+      {
+        std::thread other([] { display_gone("seen by another thread"); });
+        other.detach();
+        display_gone("seen by this thread");
+      },
+      ::testing::ExitedWithCode(kDisplayGoneExitCode), "the game ends.\n$");
+}
+
+}  // namespace
+}  // namespace rt
