@@ -1,7 +1,13 @@
 // The host's lock toggles and held modifiers, read from the X server. The refresh
-// thread asks for the toggles on every other pass, so each calling thread keeps one
-// connection of its own (Xlib connections must not be shared between threads without
-// locking), and the toggles cost one request once the indicators' places are known.
+// thread asks for the toggles on every other pass, so it keeps one connection of its own
+// (Xlib connections must not be shared between threads without locking), and the
+// toggles cost one request once the indicators' places are known. The full query is
+// rare (start-up, the window getting the keys back) and opens a connection for the one
+// question, closed at once.
+//
+// The kept connection is never closed: the process ends with _Exit, and closing an X
+// connection from a thread-local destructor while the server may be gone is what made
+// an ending process crash.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -17,8 +23,9 @@ namespace {
 
 class ThreadConnection {
  public:
-  ~ThreadConnection() {
+  void close() {
     if (display_ != nullptr) XCloseDisplay(display_);
+    display_ = nullptr;
   }
   // Null when there is no X display; a failed attempt is not repeated on every pass.
   // Where the server keeps the Caps, Num and Scroll Lock indicators (-1 unknown),
@@ -95,18 +102,21 @@ HostKeyState read_from_server(ThreadConnection& c, Display* d) {
   return s;
 }
 
+// Allocated once per thread and never destroyed.
 ThreadConnection& this_threads_connection() {
-  thread_local ThreadConnection connection;
-  return connection;
+  thread_local ThreadConnection* connection = new ThreadConnection;
+  return *connection;
 }
 
 }  // namespace
 
 HostKeyState native::query_host_key_state() {
-  ThreadConnection& c = this_threads_connection();
+  ThreadConnection c;
   Display* d = c.get();
   if (d == nullptr) return {};
-  return read_from_server(c, d);
+  HostKeyState s = read_from_server(c, d);
+  c.close();
+  return s;
 }
 
 HostKeyState native::query_host_lock_toggles() {
