@@ -10,10 +10,10 @@
 # A missing file, package or licence text stops it with a message, and <output> is
 # written only when every section is complete.
 #
-# A platform is a list of sections (windows_sections below). A browser build would add
-# one whose sections read emscripten's own licence files with verbatim_file (its musl
-# libc's COPYRIGHT, libc++'s and compiler-rt's LICENSE.TXT), from an --emscripten-root
-# option; nothing else here would change.
+# A platform is an intro and a list of sections (windows_sections below), chosen by the
+# case at the end. A browser build would add one whose sections read emscripten's own
+# licence files with verbatim_file (its musl libc's COPYRIGHT, libc++'s and compiler-rt's
+# LICENSE.TXT), from an --emscripten-root option; the helpers serve it as they are.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
