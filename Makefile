@@ -43,7 +43,8 @@ build-windows: windows-deps
 windows: windows-deps
 	$(WINDOWS_CONFIGURE)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target marrowick
-	tools/package_windows.sh $(WINDOWS_BUILD)/game/marrowick.exe $(DIST)
+	tools/package_windows.sh $(WINDOWS_BUILD)/game/marrowick.exe $(DIST) \
+	  $(WINDOWS_BUILD)/deps/freeglut-source/src
 
 run: build
 	@if [ -z "$$DISPLAY" ]; then echo "marrowick: no X display (DISPLAY is not set), so the game window cannot open." >&2; exit 1; fi

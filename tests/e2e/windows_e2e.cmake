@@ -1,8 +1,6 @@
 # The Windows executable under Wine on Xvfb (Linux build). It plays the packaged exe of
 # `make windows` and a test build of the game from the Windows build tree; without them
 # the test reports itself skipped.
-set(MW_WINDOWS_DIST ${CMAKE_SOURCE_DIR}/dist CACHE PATH "Where make windows puts the exe")
-set(MW_WINDOWS_BUILD ${CMAKE_SOURCE_DIR}/build-windows CACHE PATH "The Windows build tree")
 
 if(TARGET send_close)
   add_test(NAME e2e_windows_play

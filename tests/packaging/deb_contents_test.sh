@@ -2,9 +2,13 @@
 # The Debian package: a games package whose Depends name the libraries the game links
 # (FreeGLUT, OpenGL, X11) and reach, through their own dependencies, the package of every
 # library the packaged executable needs, so apt-get pulls all of them; whose files are the install tree under /usr and pass the same
-# checks as an install, and on which lintian finds no error.
+# checks as an install, whose copyright file gives LICENSE's MIT licence, and on which
+# lintian finds no error and no warning.
+#
+# Usage: deb_contents_test.sh <folder of the package> <source dir>
 source "$(dirname "$0")/lib.sh"
 deb=$(ls "$1"/marrowick_*.deb)
+license=$2/LICENSE
 work=$(mktemp -d "${TMPDIR:-/tmp}/marrowick-deb.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -55,7 +59,20 @@ PY
 [ "$(ls -A "$work/root")" = usr ] || fail "the package installs outside /usr: $(ls -A "$work/root")"
 check_installed_tree "$work/root/usr" /usr
 
-lintian --fail-on error --display-level '>=warning' "$deb" >"$work/lintian.log" 2>&1 || \
-  fail "lintian finds errors: $(cat "$work/lintian.log")"
+# The copyright file: the Expat (MIT) licence with LICENSE's permission text, its field
+# body turned back into plain lines, and a real contact rather than a placeholder.
+copyright=$work/root/usr/share/doc/marrowick/copyright
+grep -qx 'Copyright: 2026 The Marrowick developers' "$copyright" || fail "the copyright file names no 2026 copyright of the Marrowick developers"
+grep -qx 'License: Expat' "$copyright" || fail "the copyright file does not give the Expat (MIT) licence"
+sed -n '/^License: Expat$/,/^[^ ]/{/^ /p}' "$copyright" | sed 's/^ //; s/^\.$//' >"$work/license-body"
+sed -n '/^Permission is hereby granted/,$p' "$license" >"$work/license-expected"
+diff "$work/license-expected" "$work/license-body" >"$work/license.diff" || \
+  fail "the copyright file's licence text differs from LICENSE: $(cat "$work/license.diff")"
+for contact in "$(dpkg-deb -f "$deb" Maintainer)" "$(sed -n 's/^Upstream-Contact: //p' "$copyright")"; do
+  [[ $contact != *@example.* ]] || fail "the package names a placeholder contact: $contact"
+done
+
+lintian --fail-on error,warning --display-level '>=warning' "$deb" >"$work/lintian.log" 2>&1 || \
+  fail "lintian finds errors or warnings: $(cat "$work/lintian.log")"
 cat "$work/lintian.log"
 echo PASS

@@ -74,8 +74,9 @@ expected_files() {
 }
 
 # check_installed_tree <root of the installed prefix> <prefix as installed>: every file in
-# place and nothing else, the desktop entry and metainfo valid, the entry starting the
-# installed game, the icons at their folders' sizes, the manual page clean.
+# place and nothing else, the desktop entry and metainfo valid (the metainfo with the MIT
+# licence), the entry starting the installed game, the icons at their folders' sizes, the
+# manual page clean.
 check_installed_tree() {
   local root=$1 prefix=$2 found size program man_warnings
   found=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
@@ -92,6 +93,8 @@ check_installed_tree() {
 
   appstreamcli validate --no-net "$root/share/metainfo/io.github.marrowick.marrowick.metainfo.xml" || \
     fail "appstreamcli rejects the metainfo of $prefix"
+  grep -qF '<project_license>MIT</project_license>' "$root/share/metainfo/io.github.marrowick.marrowick.metainfo.xml" || \
+    fail "the metainfo of $prefix does not give the MIT licence"
 
   local icons=() sizes=()
   for size in 16 32 48 64 128 256; do
