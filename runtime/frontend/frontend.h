@@ -22,8 +22,8 @@ struct FrontEnd {
   // Before the runtime's threads start: false when this front end cannot run here (no
   // display to open), after it has said why on stderr.
   bool (*can_start)(int argc, char** argv);
-  // The loop, on the main thread for the rest of the process.
-  [[noreturn]] void (*run)(int& argc, char** argv);
+  // The loop, on the main thread for the rest of the process: it never returns.
+  void (*run)(int& argc, char** argv);
   // The frame sink's wake: a frame has been published. Any thread; it must not block.
   void (*frame_published)();
   // The message box; nullopt when it cannot be shown, and the host's own answers.

@@ -81,10 +81,12 @@ constexpr int kCannotStartExitCode = 1;
 const frontend::FrontEnd& front_end_or_exit(const frontend::OwnOptions& options) {
   if (options.help) {
     std::fputs(usage_text().c_str(), stdout);
+    std::fflush(stdout);  // the process ends without running the C library's exit
     host::process_exit(0);
   }
   if (options.version) {
     std::printf("marrowick %s\n", kVersion);
+    std::fflush(stdout);
     host::process_exit(0);
   }
   const frontend::FrontEnd* front_end = options.front_end;
@@ -111,6 +113,7 @@ int runtime_main(int argc, char** argv, ScriptBody script) {
   prepare_runtime(rest_count, rest, script);
   start_runtime_threads();
   front_end.run(rest_count, rest);
+  return 0;  // not reached: the loop runs until the process ends
 }
 
 }  // namespace rt

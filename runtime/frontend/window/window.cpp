@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -30,6 +32,7 @@ constexpr unsigned kTimerDelayMs = 8;
 // it; the limit only bounds a wake that could be missed.
 constexpr int kNothingToDrawWaitMs = 250;
 constexpr char kWindowClass[] = "marrowick";
+constexpr int kToolkitFailureExitCode = 1;
 
 struct WindowState {
   int64_t timer_due_us = 0;  // window thread only: when the redisplay timer fires next
@@ -162,6 +165,16 @@ void register_callbacks() {
   glutCloseFunc(close_callback);
 }
 
+// The toolkit would end the process itself on a failure (no window, no OpenGL context)
+// while the runtime's threads run; it says why and ends it the runtime's way instead.
+void toolkit_failed(const char* format, va_list arguments) {
+  std::fputs("marrowick: the game window could not be created: ", stderr);
+  std::vfprintf(stderr, format, arguments);
+  std::fputs("\n", stderr);
+  std::fflush(stderr);
+  host::process_exit(kToolkitFailureExitCode);
+}
+
 bool can_start(int argc, char** argv) {
   return window_system_reachable(display_option(argc, argv));
 }
@@ -173,6 +186,7 @@ bool can_start(int argc, char** argv) {
   host::set_environment_default("LP_NUM_THREADS", "0");
   std::vector<char*> args = toolkit_arguments(argc, argv);
   int toolkit_argc = static_cast<int>(args.size()) - 1;
+  glutInitErrorFunc(toolkit_failed);
   glutInit(&toolkit_argc, args.data());
   glutInitDisplayMode(kDisplayMode);
   glutInitWindowSize(kInitialWidth, kInitialHeight);
