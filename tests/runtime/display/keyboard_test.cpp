@@ -14,6 +14,7 @@
 #include "runtime/core/low_memory.h"
 #include "runtime/host/host.h"
 #include "runtime/strings/string_storage.h"
+#include "tests/support/keyboard_fixture.h"
 
 namespace rt {
 namespace {
@@ -26,24 +27,8 @@ constexpr int kSpecialLeftShift = 112;
 constexpr int kSpecialLeftCtrl = 114;
 constexpr int kSpecialLeftAlt = 116;
 
-class KeyboardTest : public ::testing::Test {
+class KeyboardTest : public mw_test::KeyboardFixture {
  protected:
-  void SetUp() override {
-    // Start-up reads the host's key state: the desktop's own locks and held keys stay out.
-    host::set_host_key_state_hook([] { return host::HostKeyState{}; });
-    initialise_low_memory();
-    initialise_string_storage();
-    initialise_keyboard();
-  }
-
-  static std::string read_one() {
-    const int32_t mark = temporary_mark();
-    const StringValue* s = read_key();
-    std::string bytes(reinterpret_cast<const char*>(s->data), static_cast<size_t>(s->length));
-    release_temporaries(mark, nullptr);
-    return bytes;
-  }
-
   static std::vector<std::string> drain_ring() {
     std::vector<std::string> entries;
     for (std::string s = read_one(); !s.empty(); s = read_one()) entries.push_back(s);

@@ -7,31 +7,14 @@
 #include <string>
 #include <thread>
 
-#include "runtime/core/low_memory.h"
 #include "runtime/display/keyboard.h"
-#include "runtime/strings/string_storage.h"
+#include "tests/support/keyboard_fixture.h"
 
 namespace rt {
 namespace {
 
-class FocusTest : public ::testing::Test {
+class FocusTest : public mw_test::KeyboardFixture {
  protected:
-  void SetUp() override {
-    host::set_host_key_state_hook([] { return host::HostKeyState{}; });
-    initialise_low_memory();
-    initialise_string_storage();
-    initialise_keyboard();
-  }
-
-  // The bytes of the next keyboard ring entry; empty when the ring is empty.
-  static std::string read_one() {
-    const int32_t mark = temporary_mark();
-    const StringValue* s = read_key();
-    std::string bytes(reinterpret_cast<const char*>(s->data), static_cast<size_t>(s->length));
-    release_temporaries(mark, nullptr);
-    return bytes;
-  }
-
   static bool held(int32_t code) {
     const std::vector<int32_t> keys = held_keys();
     return std::find(keys.begin(), keys.end(), code) != keys.end();
