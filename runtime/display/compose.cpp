@@ -59,6 +59,8 @@ struct ComposerState {
   uint32_t indexed_palette[kPaletteEntries] = {};
   uint64_t frames_published = 0;
   std::atomic<void (*)()> frame_listener{nullptr};  // what shows the frames
+  uint32_t page_font = 16;  // of the page being composed
+  uint32_t page_paper = 0;
 };
 
 
@@ -206,6 +208,8 @@ void publish_frame(RowBand changed) {
   FrameSlot& slot = r.slots[next];
   slot.changed_rows = changed;
   slot.serial = ++g_composer.frames_published;
+  slot.font = g_composer.page_font;
+  slot.paper = g_composer.page_paper;
   previous_frame_valid.store(1);
   r.latest.store(next, std::memory_order_release);
   if (r.oldest.load(std::memory_order_relaxed) == 0) r.oldest.store(next, std::memory_order_release);
@@ -461,6 +465,19 @@ bool frame_geometry(const Image& page, const GlyphSource& glyphs, int32_t& width
   return true;
 }
 
+// The font and the background colour a reader of the frame's cells needs. A text page's
+// cells each have their own paper; colour 0 stands for it.
+void note_page_look(const Image& page) {
+  g_composer.page_font = page.font;
+  if (page.bits_per_pixel == 32) {
+    g_composer.page_paper = page.background;
+  } else {
+    const uint32_t index = page.mode == 0 ? 0 : page.background & 0xFF;
+    transfer_page_bytes(&g_composer.page_paper, page.palette + index, sizeof(uint32_t),
+                        PageTransfer::Copy);
+  }
+}
+
 // False only when the ring is full: the caller then skips the finish step.
 bool compose_page(Image* live_page) {
   Image page;
@@ -471,6 +488,7 @@ bool compose_page(Image* live_page) {
   if (!frame_geometry(page, glyphs, width, height)) return true;
   reclaim_frames();
   if (ring_full()) return false;
+  note_page_look(page);
   if (page.mode == 0)
     compose_text_page(page, width, height, glyphs);
   else if (page.bits_per_pixel == 32)

@@ -52,6 +52,10 @@ struct FrameSlot {
   // that one could not serve as a base.
   RowBand changed_rows;
   uint64_t serial;  // 1 for the first frame published, counting up
+  // What the page was composed with, for reading its cells back as text: the built-in
+  // font handle and the page's background colour (0xAARRGGBB).
+  uint32_t font;
+  uint32_t paper;
   std::atomic<uint8_t> shown;  // a newer frame exists; the slot may be recycled
   std::atomic<uint8_t> drawn;  // the window has drawn it
 };

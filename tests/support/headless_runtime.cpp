@@ -14,21 +14,19 @@
 #include "runtime/core/low_memory.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/display/refresh.h"
+#include "runtime/display/screen_text.h"
 #include "runtime/frontend/headless/headless.h"
 #include "runtime/frontend/runtime_events.h"
 #include "runtime/screen/screen_state.h"
 #include "runtime/strings/string_storage.h"
 #include "runtime/strings/timing.h"
 #include "tests/support/eventually.h"
-#include "tests/support/screen_reader.h"
 
 namespace mw_test {
 
 namespace {
 
 constexpr int64_t kClockStartMs = 1'000'000;  // not 0: the rate limiter reads 0 as "never"
-constexpr uint32_t kPaper = 0xFF000000u;      // black, the game's background
-constexpr int32_t kCellHeight = 16;
 constexpr auto kWaitPollInterval = std::chrono::milliseconds(2);
 constexpr size_t kFramesKept = 4096;
 
@@ -69,15 +67,15 @@ Screen read_screen(const rt::FrameSlot& slot) {
   Screen s;
   s.width = slot.width;
   s.height = slot.height;
-  mw_test::Frame frame{slot.pixels, slot.width, slot.height, kCellHeight};
-  for (int32_t row = 1; row <= s.height / kCellHeight; ++row) {
-    s.rows.push_back(read_frame_row(frame, row, kPaper));
-    const std::string& text = s.rows.back();
-    const size_t first = text.find_first_not_of(' ');
-    s.row_inks.push_back(first == std::string::npos
-                             ? 0
-                             : read_frame_cell(frame, row, static_cast<int32_t>(first) + 1, kPaper)
-                                   .foreground);
+  const rt::ScreenText text = rt::read_screen_text(slot);
+  for (int32_t row = 1; row <= text.rows; ++row) {
+    s.rows.push_back(text.row_text(row));
+    uint32_t ink = 0;
+    for (int32_t column = 1; column <= text.columns && ink == 0; ++column) {
+      const rt::TextCell& cell = text.cell(row, column);
+      if (cell.code != ' ') ink = cell.ink;
+    }
+    s.row_inks.push_back(ink);
   }
   return s;
 }
@@ -98,14 +96,6 @@ void observe_frame(const rt::FrameSlot& slot) {
 void run_front_end() {
   int argc = 0;
   frontend::headless::headless_front_end().run(argc, nullptr);
-}
-
-// The screen reader builds its glyph index on first use; build it now, before the window
-// thread and the test both read frames.
-void warm_screen_reader() {
-  std::vector<uint32_t> blank(8 * kCellHeight, kPaper);
-  mw_test::Frame frame{blank.data(), 8, kCellHeight, kCellHeight};
-  (void)read_frame_row(frame, 1, kPaper);
 }
 
 void install_hooks() {
@@ -151,7 +141,6 @@ void start_headless_runtime(rt::ScriptBody body, const HeadlessOptions& options)
   // The fake clock's time of day replaces the one read from the host.
   rt::clock_base_ms.store(static_cast<uint32_t>(kClockStartMs));
   rt::day_offset_ms.store(options.time_of_day_ms);
-  warm_screen_reader();
   for (int32_t code : options.keys_before_start) tap_key(code);
 
   std::thread(run_front_end).detach();

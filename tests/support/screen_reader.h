@@ -1,6 +1,7 @@
-// Test support: reads text cells of an image (or of a composed 32-bit frame) back as
-// text, by matching every cell of a graphics image against the built-in glyphs.
-// Needs the glyph tables, which initialise_screen() prepares.
+// Test support: reads text cells of an image (or of a screenshot's 32-bit pixels) back
+// as text through the runtime's screen-as-text reading, which matches every cell of a
+// graphics image against the built-in glyphs. Needs the glyph tables, which
+// initialise_screen() prepares.
 #pragma once
 
 #include <cstdint>
