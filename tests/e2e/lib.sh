@@ -35,12 +35,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts Xvfb on a display number it picks itself (so parallel tests never collide) and
-# exports DISPLAY.
+# start_xvfb [WxHxDepth]: starts Xvfb on a display number it picks itself (so parallel
+# tests never collide) and exports DISPLAY. The screen is 1280x1024x24 unless given.
 start_xvfb() {
-  local fd_file="$E2E_OUT/displayfd"
+  local fd_file="$E2E_OUT/displayfd" screen=${1:-1280x1024x24}
   : >"$fd_file"
-  Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$fd_file" 2>"$E2E_OUT/xvfb.log" &
+  Xvfb -displayfd 9 -screen 0 "$screen" -nolisten tcp 9>"$fd_file" 2>"$E2E_OUT/xvfb.log" &
   XVFB_PID=$!
   local i
   for i in $(seq 1 200); do
