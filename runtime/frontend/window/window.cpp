@@ -55,7 +55,11 @@ void schedule_timer() {
 // the composer's next frame wakes it.
 int wait_until_timer_ms() {
   if (!window_visible()) take_published_frames();
-  if (!frame_waiting()) return std::min(kNothingToDrawWaitMs, wait_for_size_ms());
+  if (!frame_waiting()) {
+    // No size answer awaited is no reason to wake early.
+    const int size_wait_ms = wait_for_size_ms();
+    return size_wait_ms > 0 ? std::min(kNothingToDrawWaitMs, size_wait_ms) : kNothingToDrawWaitMs;
+  }
   int64_t left_us = g_window.timer_due_us - host::monotonic_microseconds();
   if (left_us <= 1000) return 1;
   return static_cast<int>(std::min<int64_t>((left_us + 999) / 1000, kTimerDelayMs));
