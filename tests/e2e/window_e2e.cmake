@@ -7,7 +7,7 @@ if(TARGET send_close AND TARGET stubborn_wm)
     "SEND_CLOSE=$<TARGET_FILE:send_close>"
     "STUBBORN_WM=$<TARGET_FILE:stubborn_wm>"
     "SCREEN_TEXT=$<TARGET_FILE:screen_text>")
-  foreach(t window_size_kept display_lost)
+  foreach(t window_size_kept display_lost window_hidden)
     add_test(NAME e2e_${t} COMMAND timeout 120 bash ${CMAKE_CURRENT_LIST_DIR}/${t}_test.sh)
     set_tests_properties(e2e_${t} PROPERTIES LABELS e2e TIMEOUT 150
                          ENVIRONMENT "${MW_WINDOW_E2E_ENV}")
