@@ -54,11 +54,14 @@ start_xvfb() {
   fail "Xvfb gave no display number"
 }
 
-# start_game <program> [arguments...]: runs it in the background, output to files.
+# start_game <program> [arguments...]: runs it in the background, output to files. A
+# library named by GAME_PRELOAD is preloaded into the program alone (env execs it, so
+# GAME_PID is the program's own).
 start_game() {
   local program=$1
   shift
-  "$program" "$@" >"$E2E_OUT/game.stdout" 2>"$E2E_OUT/game.stderr" &
+  env ${GAME_PRELOAD:+LD_PRELOAD="$GAME_PRELOAD"} "$program" "$@" \
+    >"$E2E_OUT/game.stdout" 2>"$E2E_OUT/game.stderr" &
   GAME_PID=$!
 }
 
