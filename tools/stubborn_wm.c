@@ -4,7 +4,8 @@
  * screen at that size, telling the client so with the synthetic ConfigureNotify that
  * ICCCM asks for when a request is not granted.
  * Usage: stubborn_wm <width> <height>   (uses $DISPLAY)
- * Prints "ready" once it manages the screen; runs until killed or the display ends. */
+ * Prints "ready" once it manages the screen, then "mapped <window id>" for each window
+ * mapped, in the order asked; runs until killed or the display ends. */
 #include <X11/Xlib.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
     if (ev.type == MapRequest) {
       keep_size(display, ev.xmaprequest.window, width, height);
       XMapWindow(display, ev.xmaprequest.window);
+      printf("mapped 0x%lx\n", (unsigned long)ev.xmaprequest.window);
+      fflush(stdout);
     } else if (ev.type == ConfigureRequest) {
       keep_size(display, ev.xconfigurerequest.window, width, height);
     }

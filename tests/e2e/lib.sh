@@ -9,6 +9,7 @@ set -euo pipefail
 
 E2E_OUT=$(mktemp -d "${TMPDIR:-/tmp}/marrowick-e2e.XXXXXX")
 XVFB_PID=""
+WM_PID=""
 GAME_PID=""
 GAME_EXIT=""
 
@@ -23,6 +24,7 @@ fail() {
 
 cleanup() {
   if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then kill "$GAME_PID" 2>/dev/null || true; fi
+  stop_wm
   if [ -n "$XVFB_PID" ]; then
     kill "$XVFB_PID" 2>/dev/null || true
     wait "$XVFB_PID" 2>/dev/null || true
@@ -52,6 +54,24 @@ start_xvfb() {
     sleep 0.05
   done
   fail "Xvfb gave no display number"
+}
+
+# start_wm <width> <height>: a window manager ($STUBBORN_WM) that keeps every window at
+# that size, at the top left; managing once this returns. It logs "mapped <id>" lines
+# to $E2E_OUT/wm.out.
+start_wm() {
+  "$STUBBORN_WM" "$1" "$2" >"$E2E_OUT/wm.out" 2>"$E2E_OUT/wm.err" &
+  WM_PID=$!
+  until_true 10 grep -q ready "$E2E_OUT/wm.out" ||
+    fail "the window manager did not start: $(cat "$E2E_OUT/wm.err")"
+}
+
+stop_wm() {
+  if [ -n "$WM_PID" ]; then
+    kill "$WM_PID" 2>/dev/null || true
+    wait "$WM_PID" 2>/dev/null || true
+    WM_PID=""
+  fi
 }
 
 # start_game <program> [arguments...]: runs it in the background, output to files. A

@@ -8,24 +8,6 @@ source "$(dirname "$0")/lib.sh"
 # Room for a window at twice the frame's size.
 start_xvfb 1600x1200x24
 
-WM_PID=""
-stop_wm() {
-  if [ -n "$WM_PID" ]; then
-    kill "$WM_PID" 2>/dev/null || true
-    wait "$WM_PID" 2>/dev/null || true
-    WM_PID=""
-  fi
-}
-trap 'stop_wm; cleanup' EXIT
-
-# start_wm <width> <height>: the stubborn window manager, managing once it says so.
-start_wm() {
-  "$STUBBORN_WM" "$1" "$2" >"$E2E_OUT/wm.out" 2>"$E2E_OUT/wm.err" &
-  WM_PID=$!
-  until_true 10 grep -q ready "$E2E_OUT/wm.out" ||
-    fail "the window manager did not start: $(cat "$E2E_OUT/wm.err")"
-}
-
 # frame_shot <window id> <name> <x> <y> <scale>: the frame's place in the window, taken
 # back to one pixel per frame pixel and read as text into $E2E_OUT/<name>.txt.
 frame_shot() {
