@@ -39,10 +39,13 @@ trap cleanup EXIT
 
 # start_xvfb [WxHxDepth]: starts Xvfb on a display number it picks itself (so parallel
 # tests never collide) and exports DISPLAY. The screen is 1280x1024x24 unless given.
+# An X server resets itself when its last client leaves and refuses connections made
+# during the reset, so a program started while the test's own short-lived clients
+# (xdotool, import) come and go could be refused: this one never resets.
 start_xvfb() {
   local fd_file="$E2E_OUT/displayfd" screen=${1:-1280x1024x24}
   : >"$fd_file"
-  Xvfb -displayfd 9 -screen 0 "$screen" -nolisten tcp 9>"$fd_file" 2>"$E2E_OUT/xvfb.log" &
+  Xvfb -displayfd 9 -screen 0 "$screen" -nolisten tcp -noreset 9>"$fd_file" 2>"$E2E_OUT/xvfb.log" &
   XVFB_PID=$!
   local i
   for i in $(seq 1 200); do
