@@ -55,8 +55,10 @@ expect_few_waits intro
 
 xdotool windowfocus "$WIN"
 xdotool key space
-wait_screen "$WIN" prompt "If you are stuck just type HELP."
-before=$(clock_ms prompt) || fail "no clock on row 2: $(head -n 3 "$E2E_OUT/prompt.txt")"
+# The clock comes a moment after the rest of the turn screen.
+until_true 20 shows_clock_at_most "$WIN" prompt 600000 ||
+  fail "no turn screen with a clock on row 2: $(head -n 3 "$E2E_OUT/prompt.txt")"
+before=$(clock_ms prompt)
 
 xdotool windowunmap --sync "$WIN"
 expect_few_waits hidden
