@@ -76,19 +76,19 @@ namespace {
 
 constexpr int kCannotStartExitCode = 1;
 
+// The process ends without flushing stdio: output sent to a file or a pipe, which is
+// buffered, would be lost.
+[[noreturn]] void print_and_exit(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  std::fflush(stdout);
+  host::process_exit(0);
+}
+
 // Before any thread starts, so that a front end that cannot run (no display) ends the
 // process while nothing else runs.
 const frontend::FrontEnd& front_end_or_exit(const frontend::OwnOptions& options) {
-  if (options.help) {
-    std::fputs(usage_text().c_str(), stdout);
-    std::fflush(stdout);  // the process ends without running the C library's exit
-    host::process_exit(0);
-  }
-  if (options.version) {
-    std::printf("marrowick %s\n", kVersion);
-    std::fflush(stdout);
-    host::process_exit(0);
-  }
+  if (options.help) print_and_exit(usage_text());
+  if (options.version) print_and_exit(std::string("marrowick ") + kVersion + "\n");
   const frontend::FrontEnd* front_end = options.front_end;
   if (front_end == nullptr) {
     std::fputs("marrowick: this build contains no front end to show the game.\n", stderr);

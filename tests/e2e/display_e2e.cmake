@@ -22,3 +22,11 @@ add_test(NAME e2e_display_frames_quads COMMAND timeout 90 bash ${CMAKE_CURRENT_L
 set_tests_properties(e2e_display_frames_quads PROPERTIES LABELS e2e TIMEOUT 120
                      ENVIRONMENT "DISPLAY_PROBE=$<TARGET_FILE:display_probe>;SEND_CLOSE=$<TARGET_FILE:send_close>;MESA_GL_VERSION_OVERRIDE=2.1;MESA_EXTENSION_OVERRIDE=-GL_ARB_framebuffer_object")
 endif()
+
+# And in a multisampled window, as a driver set to force antialiasing gives whatever the
+# program asked for: a blit into it would fail, so the texture is drawn as a quad.
+if(TARGET send_close AND TARGET force_multisample)
+add_test(NAME e2e_display_frames_multisampled COMMAND timeout 90 bash ${CMAKE_CURRENT_LIST_DIR}/display_frames_test.sh)
+set_tests_properties(e2e_display_frames_multisampled PROPERTIES LABELS e2e TIMEOUT 120
+                     ENVIRONMENT "DISPLAY_PROBE=$<TARGET_FILE:display_probe>;SEND_CLOSE=$<TARGET_FILE:send_close>;GAME_PRELOAD=$<TARGET_FILE:force_multisample>;EXPECT_STDERR=the first with 4 samples")
+endif()

@@ -77,4 +77,6 @@ touch "$E2E_OUT/bands.done"
 
 send_close "$win"
 expect_exit_code 0 15
+# A variant that changes the program's surroundings shows that the change took.
+if [ -n "${EXPECT_STDERR:-}" ]; then expect_stderr_has "$EXPECT_STDERR"; fi
 echo PASS

@@ -9,6 +9,7 @@ set -euo pipefail
 
 E2E_OUT=$(mktemp -d "${TMPDIR:-/tmp}/marrowick-e2e.XXXXXX")
 XVFB_PID=""
+WM_PID=""
 GAME_PID=""
 GAME_EXIT=""
 
@@ -23,6 +24,7 @@ fail() {
 
 cleanup() {
   if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then kill "$GAME_PID" 2>/dev/null || true; fi
+  stop_wm
   if [ -n "$XVFB_PID" ]; then
     kill "$XVFB_PID" 2>/dev/null || true
     wait "$XVFB_PID" 2>/dev/null || true
@@ -35,12 +37,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts Xvfb on a display number it picks itself (so parallel tests never collide) and
-# exports DISPLAY.
+# start_xvfb [WxHxDepth]: starts Xvfb on a display number it picks itself (so parallel
+# tests never collide) and exports DISPLAY. The screen is 1280x1024x24 unless given.
+# An X server resets itself when its last client leaves and refuses connections made
+# during the reset, so a program started while the test's own short-lived clients
+# (xdotool, import) come and go could be refused: this one never resets.
 start_xvfb() {
-  local fd_file="$E2E_OUT/displayfd"
+  local fd_file="$E2E_OUT/displayfd" screen=${1:-1280x1024x24}
   : >"$fd_file"
-  Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$fd_file" 2>"$E2E_OUT/xvfb.log" &
+  Xvfb -displayfd 9 -screen 0 "$screen" -nolisten tcp -noreset 9>"$fd_file" 2>"$E2E_OUT/xvfb.log" &
   XVFB_PID=$!
   local i
   for i in $(seq 1 200); do
@@ -54,11 +59,32 @@ start_xvfb() {
   fail "Xvfb gave no display number"
 }
 
-# start_game <program> [arguments...]: runs it in the background, output to files.
+# start_wm <width> <height>: a window manager ($STUBBORN_WM) that keeps every window at
+# that size, at the top left; managing once this returns. It logs "mapped <id>" lines
+# to $E2E_OUT/wm.out.
+start_wm() {
+  "$STUBBORN_WM" "$1" "$2" >"$E2E_OUT/wm.out" 2>"$E2E_OUT/wm.err" &
+  WM_PID=$!
+  until_true 10 grep -q ready "$E2E_OUT/wm.out" ||
+    fail "the window manager did not start: $(cat "$E2E_OUT/wm.err")"
+}
+
+stop_wm() {
+  if [ -n "$WM_PID" ]; then
+    kill "$WM_PID" 2>/dev/null || true
+    wait "$WM_PID" 2>/dev/null || true
+    WM_PID=""
+  fi
+}
+
+# start_game <program> [arguments...]: runs it in the background, output to files. A
+# library named by GAME_PRELOAD is preloaded into the program alone (env execs it, so
+# GAME_PID is the program's own).
 start_game() {
   local program=$1
   shift
-  "$program" "$@" >"$E2E_OUT/game.stdout" 2>"$E2E_OUT/game.stderr" &
+  env ${GAME_PRELOAD:+LD_PRELOAD="$GAME_PRELOAD"} "$program" "$@" \
+    >"$E2E_OUT/game.stdout" 2>"$E2E_OUT/game.stderr" &
   GAME_PID=$!
 }
 

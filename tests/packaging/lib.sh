@@ -87,6 +87,9 @@ check_installed_tree() {
     fail "desktop-file-validate rejects the desktop entry of $prefix"
   grep -qx 'Categories=Game;AdventureGame;' "$root/share/applications/marrowick.desktop" || \
     fail "the desktop entry is not in Game;AdventureGame;"
+  # The game window's class, so that a shell shows the entry's icon and name for it.
+  grep -qx 'StartupWMClass=marrowick' "$root/share/applications/marrowick.desktop" || \
+    fail "the desktop entry does not name the window's class marrowick"
   program=$(desktop_exec_program "$root/share/applications/marrowick.desktop")
   [ "$program" = "$prefix/games/marrowick" ] || fail "Exec starts \"$program\", not the game in $prefix"
   [ -x "$root/games/marrowick" ] || fail "the game in $prefix is not executable"

@@ -36,6 +36,9 @@ constexpr int kToolkitFailureExitCode = 1;
 
 struct WindowState {
   int64_t timer_due_us = 0;  // window thread only: when the redisplay timer fires next
+  // Whether the window can be seen; the composer reads it to leave an unseen window
+  // asleep. The event that shows the window again wakes the loop itself.
+  std::atomic<bool> shown{true};
 };
 WindowState g_window;
 
@@ -58,7 +61,11 @@ void schedule_timer() {
 // the composer's next frame wakes it.
 int wait_until_timer_ms() {
   if (!window_visible()) take_published_frames();
-  if (!frame_waiting()) return std::min(kNothingToDrawWaitMs, wait_for_size_ms());
+  if (!frame_waiting()) {
+    // No size answer awaited is no reason to wake early.
+    const int size_wait_ms = wait_for_size_ms();
+    return size_wait_ms > 0 ? std::min(kNothingToDrawWaitMs, size_wait_ms) : kNothingToDrawWaitMs;
+  }
   int64_t left_us = g_window.timer_due_us - host::monotonic_microseconds();
   if (left_us <= 1000) return 1;
   return static_cast<int>(std::min<int64_t>((left_us + 999) / 1000, kTimerDelayMs));
@@ -109,6 +116,11 @@ void on_focus(bool gained) {
   else rt::focus_lost();
 }
 
+void on_visible(bool shown) {
+  g_window.shown.store(shown, std::memory_order_relaxed);
+  note_window_visible(shown);
+}
+
 WindowEventSink runtime_sink() {
   WindowEventSink sink;
   sink.close_request = rt::close_request;
@@ -116,7 +128,7 @@ WindowEventSink runtime_sink() {
   sink.shift_tab = on_shift_tab;
   sink.exposed = note_window_exposed;
   sink.focus = on_focus;
-  sink.visible = note_window_visible;
+  sink.visible = on_visible;
   sink.idle_wait_ms = wait_until_timer_ms;
   return sink;
 }
@@ -199,7 +211,11 @@ bool can_start(int argc, char** argv) {
   run_window_loop(runtime_sink());
 }
 
-void frame_published() { wake_window_loop(); }
+// An unseen window is not woken for each frame: it takes the frames in hand at its
+// longest wait, and draws the newest once it shows again.
+void frame_published() {
+  if (g_window.shown.load(std::memory_order_relaxed)) wake_window_loop();
+}
 
 constexpr FrontEnd kWindowFrontEnd = {
     "window", can_start, create_window_and_run, frame_published, window_message_box, nullptr,

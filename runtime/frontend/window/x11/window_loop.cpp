@@ -19,6 +19,7 @@
 
 #include <array>
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -45,6 +46,11 @@ struct LoopState {
   std::array<KeyRole, kKeycodes> roles{};
   std::atomic<int> wake_fd{-1};  // readable once woken; -1 before the loop runs
   Window window = None;          // the game window, once the loop runs
+  // The connection that found the display reachable, open until the toolkit's own is:
+  // an X server whose last client leaves resets itself, and a connection made during
+  // the reset is refused, so the game would fail to start now and then on a server it
+  // has to itself (Xvfb, a kiosk session).
+  Display* reachability_probe = nullptr;
 };
 LoopState g_loop;
 
@@ -205,9 +211,12 @@ void select_focus_events(Display* display) {
 
 bool window_system_reachable(const char* display_name) {
   XSetIOErrorHandler(connection_lost);
+  // A write to a connection the server has closed would end the process by SIGPIPE
+  // before Xlib could report the loss; ignored, the write fails and Xlib reports it.
+  std::signal(SIGPIPE, SIG_IGN);
   Display* display = XOpenDisplay(display_name);
   if (display != nullptr) {
-    XCloseDisplay(display);
+    g_loop.reachability_probe = display;
     return true;
   }
   const char* name = display_name != nullptr ? display_name : std::getenv("DISPLAY");
@@ -232,6 +241,10 @@ void name_window_class(const char* name) {
 
 void run_window_loop(const WindowEventSink& sink) {
   g_loop.sink = sink;
+  if (g_loop.reachability_probe != nullptr) {
+    XCloseDisplay(g_loop.reachability_probe);
+    g_loop.reachability_probe = nullptr;
+  }
   Display* display = glXGetCurrentDisplay();
   if (display != nullptr) {
     select_focus_events(display);
