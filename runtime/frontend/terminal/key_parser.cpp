@@ -17,7 +17,9 @@ constexpr size_t kLongestParameters = 16;
 // xterm's modifier parameter is 1 + these bits.
 constexpr int kXtermShift = 1, kXtermAlt = 2, kXtermCtrl = 4, kXtermMeta = 8;
 
-enum class Step { Key, Dropped, NeedMore };
+// Overlong: parameters past the limit; they and the rest of their sequence are dropped
+// as they come.
+enum class Step { Key, Dropped, NeedMore, Overlong };
 
 struct Parsed {
   Step step = Step::Dropped;
@@ -147,7 +149,7 @@ Parsed parse_sequence(std::string_view in, bool final) {
   if (in.size() == 2) return final ? key_of(2, character(in[1], rt::kModifierAlt)) : need_more();
   size_t i = 2;
   while (i < in.size() && is_parameter_byte(byte_at(in, i))) ++i;
-  if (i - 2 > kLongestParameters) return dropped(i);
+  if (i - 2 > kLongestParameters) return {Step::Overlong, i, {}};
   if (i == in.size()) return cut(in.size(), final);
   // A byte that cannot end a sequence ends it unread: it may be a key of its own.
   if (!is_final_byte(byte_at(in, i))) return dropped(i);
@@ -200,12 +202,22 @@ void KeyParser::parse(bool final, std::vector<KeyEvent>& keys) {
   const std::string_view in(pending_);
   size_t at = 0;
   while (at < in.size()) {
+    if (discarding_) {
+      // The rest of an overlong sequence: up to its final byte, or to a byte that
+      // cannot be part of it (read anew).
+      const uint8_t b = byte_at(in, at);
+      if (is_parameter_byte(b) || is_final_byte(b)) ++at;
+      discarding_ = is_parameter_byte(b);
+      continue;
+    }
     const Parsed parsed = parse_one(in.substr(at), final);
     if (parsed.step == Step::NeedMore) break;
     if (parsed.step == Step::Key) keys.push_back(parsed.key);
+    if (parsed.step == Step::Overlong) discarding_ = true;
     at += parsed.used;
   }
   pending_.erase(0, at);
+  if (final) discarding_ = false;
 }
 
 void KeyParser::feed(std::string_view bytes, std::vector<KeyEvent>& keys) {

@@ -22,11 +22,12 @@ class KeyParser {
   // cut sequence is dropped.
   void flush(std::vector<KeyEvent>& keys);
   // Bytes wait for what follows them.
-  bool waiting() const { return !pending_.empty(); }
+  bool waiting() const { return !pending_.empty() || discarding_; }
 
  private:
   void parse(bool final, std::vector<KeyEvent>& keys);
   std::string pending_;
+  bool discarding_ = false;  // within a sequence too long to be a key
 };
 
 // The code page 437 character (128-255) shown as `unicode`; 0 when there is none.
