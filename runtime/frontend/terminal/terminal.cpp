@@ -121,6 +121,9 @@ class Loop {
     } else if (parser_.waiting() && now_ms() >= escape_deadline_) {
       parser_.flush(keys);
     }
+    // Behind the notice the player sees neither the game nor the box: keys act on
+    // nothing they cannot see.
+    if (showing_notice()) return;
     for (const KeyEvent& key : keys) {
       if (box_) {
         if (auto answer = answer_of_key(key, box_->buttons)) g_terminal.box.answer(box_->serial, *answer);
@@ -149,12 +152,14 @@ class Loop {
     rt::close_request();
   }
 
+  CellSize needed() const { return CellSize{screen_.columns, screen_.rows}; }
+  bool showing_notice() const { return screen_.columns != 0 && too_small(size_, needed()); }
+
   void draw() {
     if (gone_ || screen_.columns == 0) return;
-    const CellSize needed{screen_.columns, screen_.rows};
     std::string out;
-    if (too_small(size_, needed)) {
-      writer_.write(too_small_notice(size_, needed), out);
+    if (showing_notice()) {
+      writer_.write(too_small_notice(size_, needed()), out);
     } else if (box_) {
       rt::ScreenText with_box = screen_;
       draw_message_box(with_box, box_->text, box_->caption, box_->buttons);
