@@ -155,8 +155,14 @@ class Loop {
   CellSize needed() const { return CellSize{screen_.columns, screen_.rows}; }
   bool showing_notice() const { return screen_.columns != 0 && too_small(size_, needed()); }
 
+  // The frames taken are let go of even when nothing can be drawn (no terminal any
+  // more), so that the composer never waits for them.
   void draw() {
-    if (gone_ || screen_.columns == 0) return;
+    if (!gone_ && screen_.columns != 0) send(composed());
+    frames_.mark_drawn();
+  }
+
+  std::string composed() {
     std::string out;
     if (showing_notice()) {
       writer_.write(too_small_notice(size_, needed()), out);
@@ -167,8 +173,7 @@ class Loop {
     } else {
       writer_.write(screen_, out);
     }
-    send(out);
-    frames_.mark_drawn();
+    return out;
   }
 
   void send(const std::string& out) {
