@@ -86,47 +86,66 @@ std::vector<std::string> wrap_text(const std::string& text, size_t columns) {
   return lines;
 }
 
+namespace {
+
+struct BoxPlace {
+  int32_t left, top, width, height;
+};
+
+void draw_border(rt::ScreenText& s, const BoxPlace& b) {
+  const int32_t right = b.left + b.width - 1, bottom = b.top + b.height - 1;
+  for (int32_t r = b.top; r <= bottom; ++r)
+    for (int32_t c = b.left; c <= right; ++c) put(s, r, c, ' ', kBoxInk, kBoxPaper);
+  for (int32_t c = b.left + 1; c < right; ++c) {
+    put(s, b.top, c, kHorizontal, kBoxInk, kBoxPaper);
+    put(s, bottom, c, kHorizontal, kBoxInk, kBoxPaper);
+  }
+  for (int32_t r = b.top + 1; r < bottom; ++r) {
+    put(s, r, b.left, kVertical, kBoxInk, kBoxPaper);
+    put(s, r, right, kVertical, kBoxInk, kBoxPaper);
+  }
+  put(s, b.top, b.left, kTopLeft, kBoxInk, kBoxPaper);
+  put(s, b.top, right, kTopRight, kBoxInk, kBoxPaper);
+  put(s, bottom, b.left, kBottomLeft, kBoxInk, kBoxPaper);
+  put(s, bottom, right, kBottomRight, kBoxInk, kBoxPaper);
+}
+
+// Centred on the box's last row but one; the default button in the colours that mark it.
+void draw_buttons(rt::ScreenText& s, const BoxPlace& b, const std::vector<Button>& buttons) {
+  int32_t column = b.left + (b.width - buttons_width(buttons)) / 2;
+  for (const Button& button : buttons) {
+    put_text(s, b.top + b.height - 2, column, button.label,
+             button.is_default ? kDefaultButtonInk : kBoxInk,
+             button.is_default ? kDefaultButtonPaper : kBoxPaper);
+    column += static_cast<int32_t>(button.label.size()) + kButtonGap;
+  }
+}
+
+}  // namespace
+
 void draw_message_box(rt::ScreenText& screen, const std::string& text, const std::string& caption,
                       host::MessageBoxButtons buttons) {
   const std::vector<Button> row_of_buttons = buttons_of(buttons);
-  const int32_t widest = std::max(kNarrowestText, std::min(kWidestText, screen.columns - 2 * kBorderAndMargin));
+  const int32_t widest =
+      std::max(kNarrowestText, std::min(kWidestText, screen.columns - 2 * kBorderAndMargin));
   std::vector<std::string> lines = wrap_text(text, static_cast<size_t>(widest));
   const int32_t most_lines = std::max(1, screen.rows - kRowsAroundText);
   if (static_cast<int32_t>(lines.size()) > most_lines) lines.resize(static_cast<size_t>(most_lines));
-  int32_t inner = buttons_width(row_of_buttons);
-  for (const std::string& l : lines) inner = std::max(inner, static_cast<int32_t>(l.size()));
   const std::string title = caption.empty() ? std::string() : " " + caption + " ";
-  inner = std::min(std::max(inner, static_cast<int32_t>(title.size())), widest);
-  const int32_t width = inner + 2 * kBorderAndMargin;
-  const int32_t height = static_cast<int32_t>(lines.size()) + kRowsAroundText;
-  const int32_t left = std::max(0, (screen.columns - width) / 2);
-  const int32_t top = std::max(0, (screen.rows - height) / 2);
+  int32_t inner = std::max(buttons_width(row_of_buttons), static_cast<int32_t>(title.size()));
+  for (const std::string& l : lines) inner = std::max(inner, static_cast<int32_t>(l.size()));
+  inner = std::min(inner, widest);
+  BoxPlace box{0, 0, inner + 2 * kBorderAndMargin, static_cast<int32_t>(lines.size()) + kRowsAroundText};
+  box.left = std::max(0, (screen.columns - box.width) / 2);
+  box.top = std::max(0, (screen.rows - box.height) / 2);
 
-  for (int32_t r = top; r < top + height; ++r)
-    for (int32_t c = left; c < left + width; ++c) put(screen, r, c, ' ', kBoxInk, kBoxPaper);
-  for (int32_t c = left + 1; c < left + width - 1; ++c) {
-    put(screen, top, c, kHorizontal, kBoxInk, kBoxPaper);
-    put(screen, top + height - 1, c, kHorizontal, kBoxInk, kBoxPaper);
-  }
-  for (int32_t r = top + 1; r < top + height - 1; ++r) {
-    put(screen, r, left, kVertical, kBoxInk, kBoxPaper);
-    put(screen, r, left + width - 1, kVertical, kBoxInk, kBoxPaper);
-  }
-  put(screen, top, left, kTopLeft, kBoxInk, kBoxPaper);
-  put(screen, top, left + width - 1, kTopRight, kBoxInk, kBoxPaper);
-  put(screen, top + height - 1, left, kBottomLeft, kBoxInk, kBoxPaper);
-  put(screen, top + height - 1, left + width - 1, kBottomRight, kBoxInk, kBoxPaper);
-  put_text(screen, top, left + kBorderAndMargin, title.substr(0, static_cast<size_t>(inner)), kBoxInk,
-           kBoxPaper);
+  draw_border(screen, box);
+  put_text(screen, box.top, box.left + kBorderAndMargin, title.substr(0, static_cast<size_t>(inner)),
+           kBoxInk, kBoxPaper);
   for (size_t i = 0; i < lines.size(); ++i)
-    put_text(screen, top + 2 + static_cast<int32_t>(i), left + kBorderAndMargin, lines[i], kBoxInk,
-             kBoxPaper);
-  int32_t column = left + (width - buttons_width(row_of_buttons)) / 2;
-  for (const Button& b : row_of_buttons) {
-    put_text(screen, top + height - 2, column, b.label, b.is_default ? kDefaultButtonInk : kBoxInk,
-             b.is_default ? kDefaultButtonPaper : kBoxPaper);
-    column += static_cast<int32_t>(b.label.size()) + kButtonGap;
-  }
+    put_text(screen, box.top + 2 + static_cast<int32_t>(i), box.left + kBorderAndMargin, lines[i],
+             kBoxInk, kBoxPaper);
+  draw_buttons(screen, box, row_of_buttons);
 }
 
 bool too_small(CellSize terminal, CellSize needed) {
