@@ -4,6 +4,9 @@
 #ifdef MW_FRONTEND_WINDOW
 #include "runtime/frontend/window/window.h"
 #endif
+#ifdef MW_FRONTEND_TERMINAL
+#include "runtime/frontend/terminal/terminal.h"
+#endif
 #ifdef MW_FRONTEND_HEADLESS
 #include "runtime/frontend/headless/headless.h"
 #endif
@@ -14,6 +17,9 @@ const std::vector<const FrontEnd*>& built_front_ends() {
   static const std::vector<const FrontEnd*> built = {
 #ifdef MW_FRONTEND_WINDOW
       &window::window_front_end(),
+#endif
+#ifdef MW_FRONTEND_TERMINAL
+      &terminal::terminal_front_end(),
 #endif
 #ifdef MW_FRONTEND_HEADLESS
       &headless::headless_front_end(),

@@ -1,8 +1,10 @@
 // A program whose script reports what the keyboard model gives it: every key-hit code,
 // every keyboard-ring entry, the shift-state bytes when they change, and a heartbeat
-// while the script runs. One line per event in the file named by argv[1].
+// while the script runs. One line per event in the file named by argv[1]; the arguments
+// after it are the program's own (--terminal runs it in the terminal).
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "runtime/core/checkpoint.h"
 #include "runtime/core/control_words.h"
@@ -65,12 +67,16 @@ void probe_script() {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: keyboard_probe LOG_FILE\n");
+    std::fprintf(stderr, "usage: keyboard_probe LOG_FILE [option...]\n");
     return 2;
   }
   g_log = std::fopen(argv[1], "w");
   if (g_log == nullptr) return 2;
-  // The log name is not meant for the program's own command line.
-  int runtime_argc = 1;
-  return rt::runtime_main(runtime_argc, argv, probe_script);
+  // The log name is not meant for the program's own command line; the options after it
+  // (a front end to run the probe in) are.
+  std::vector<char*> runtime_argv{argv[0]};
+  for (int i = 2; i < argc; ++i) runtime_argv.push_back(argv[i]);
+  runtime_argv.push_back(nullptr);
+  int runtime_argc = static_cast<int>(runtime_argv.size()) - 1;
+  return rt::runtime_main(runtime_argc, runtime_argv.data(), probe_script);
 }

@@ -1,0 +1,251 @@
+#include "runtime/frontend/terminal/terminal.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "runtime/display/keyboard.h"
+#include "runtime/frontend/runtime_events.h"
+#include "runtime/frontend/terminal/cell_writer.h"
+#include "runtime/frontend/terminal/colors.h"
+#include "runtime/frontend/terminal/frames.h"
+#include "runtime/frontend/terminal/key_parser.h"
+#include "runtime/frontend/terminal/key_sequences.h"
+#include "runtime/frontend/terminal/message_box.h"
+#include "runtime/frontend/terminal/overlays.h"
+#include "runtime/frontend/terminal/terminal_io.h"
+
+namespace frontend::terminal {
+
+namespace {
+
+// A lone ESC is the Escape key once this long has passed with nothing after it: a
+// terminal sends the bytes of one key's sequence together.
+constexpr int64_t kEscapeWaitMs = 50;
+// A new frame, a key or a signal wakes the loop at once; the limit only bounds a wake
+// that could be missed.
+constexpr int64_t kIdleWaitMs = 1000;
+// On the way out a write stuck on a terminal that reads nothing must not hold the end.
+constexpr std::chrono::milliseconds kOutputWaitOnExit{500};
+constexpr int kCannotSetModesExitCode = 1;
+
+struct TerminalState {
+  std::atomic<std::thread::id> loop_thread{};
+  std::timed_mutex output;             // one writer at a time: the loop, or the exit
+  std::atomic<bool> put_back{false};   // the modes are back: nothing more is written
+  BoxHandoff box;
+};
+TerminalState g_terminal;
+
+int64_t now_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// ---- keys into the keyboard model ---------------------------------------------------
+
+// A terminal tells neither modifier keys nor releases: the modifiers a key came with go
+// down before it and up after it, and each key goes up right after it went down.
+void hold_modifiers(uint32_t modifiers, bool press) {
+  const std::pair<uint32_t, int32_t> keys[] = {{rt::kModifierShift, kSpecialLeftShift},
+                                                {rt::kModifierCtrl, kSpecialLeftCtrl},
+                                                {rt::kModifierAlt, kSpecialLeftAlt}};
+  for (int i = 0; i < 3; ++i) {
+    const auto& [bit, special_number] = keys[press ? i : 2 - i];
+    if (modifiers & bit) rt::translate_special_key(special_number, press);
+  }
+}
+
+void deliver_key(const KeyEvent& key) {
+  hold_modifiers(key.modifiers, true);
+  for (bool press : {true, false}) {
+    if (key.kind == KeyEvent::Kind::Character) {
+      rt::translate_char_key(key.value, press, key.modifiers);
+    } else {
+      rt::translate_special_key(key.value, press);
+    }
+  }
+  hold_modifiers(key.modifiers, false);
+}
+
+// ---- the loop -------------------------------------------------------------------
+
+class Loop {
+ public:
+  Loop() : writer_(color_mode_of(std::getenv("COLORTERM"), std::getenv("TERM"))) {}
+
+  void turn() {
+    const io::Happenings happened = io::wait(wait_limit_ms());
+    bool redraw = false;
+    if (happened.continued) {
+      io::enter_again();
+      writer_.forget();
+      redraw = true;
+    }
+    if (happened.resized) {
+      size_ = io::size();
+      writer_.forget();
+      redraw = true;
+    }
+    take_keys(happened.input);
+    if (happened.input_ended) terminal_gone();
+    if (happened.close_signal) close();
+    redraw = frames_.take(screen_) || redraw;
+    redraw = follow_box() || redraw;
+    if (redraw) draw();
+  }
+
+  void start() {
+    size_ = io::size();
+    frames_.take(screen_);
+    draw();
+  }
+
+ private:
+  int64_t wait_limit_ms() const {
+    if (!parser_.waiting()) return kIdleWaitMs;
+    return std::max<int64_t>(0, escape_deadline_ - now_ms());
+  }
+
+  void take_keys(const std::string& input) {
+    std::vector<KeyEvent> keys;
+    if (!input.empty()) {
+      parser_.feed(input, keys);
+      if (parser_.waiting()) escape_deadline_ = now_ms() + kEscapeWaitMs;
+    } else if (parser_.waiting() && now_ms() >= escape_deadline_) {
+      parser_.flush(keys);
+    }
+    // Behind the notice the player sees neither the game nor the box: keys act on
+    // nothing they cannot see.
+    if (showing_notice()) return;
+    for (const KeyEvent& key : keys) {
+      if (box_) {
+        if (auto answer = answer_of_key(key, box_->buttons)) g_terminal.box.answer(box_->serial, *answer);
+      } else {
+        deliver_key(key);
+      }
+    }
+  }
+
+  // The box shown is the question open now; true when that changed.
+  bool follow_box() {
+    std::optional<Question> open = g_terminal.box.open_question();
+    const bool same = open.has_value() == box_.has_value() && (!open || open->serial == box_->serial);
+    box_ = std::move(open);
+    return !same;
+  }
+
+  void close() {
+    g_terminal.box.answer_for_close();
+    rt::close_request();
+  }
+
+  void terminal_gone() {
+    gone_ = true;
+    g_terminal.box.terminal_gone();
+    rt::close_request();
+  }
+
+  CellSize needed() const { return CellSize{screen_.columns, screen_.rows}; }
+  bool showing_notice() const { return screen_.columns != 0 && too_small(size_, needed()); }
+
+  // The frames taken are let go of even when nothing can be drawn (no terminal any
+  // more), so that the composer never waits for them.
+  void draw() {
+    if (!gone_ && screen_.columns != 0) send(composed());
+    frames_.mark_drawn();
+  }
+
+  std::string composed() {
+    std::string out;
+    if (showing_notice()) {
+      writer_.write(too_small_notice(size_, needed()), out);
+    } else if (box_) {
+      rt::ScreenText with_box = screen_;
+      draw_message_box(with_box, box_->text, box_->caption, box_->buttons);
+      writer_.write(with_box, out);
+    } else {
+      writer_.write(screen_, out);
+    }
+    return out;
+  }
+
+  void send(const std::string& out) {
+    if (out.empty()) return;
+    std::lock_guard<std::timed_mutex> lock(g_terminal.output);
+    if (g_terminal.put_back.load()) return;
+    if (!io::write_all(out)) gone_ = true;
+  }
+
+  KeyParser parser_;
+  int64_t escape_deadline_ = 0;
+  CellWriter writer_;
+  FrameReader frames_;
+  rt::ScreenText screen_;
+  CellSize size_;
+  std::optional<Question> box_;
+  bool gone_ = false;
+};
+
+// ---- the front end --------------------------------------------------------------
+
+bool can_start(int, char**) {
+  if (!io::attached_to_terminal()) {
+    std::fputs("marrowick: --terminal needs a terminal on standard input and output.\n", stderr);
+    return false;
+  }
+  const char* term = std::getenv("TERM");
+  if (term != nullptr && std::strcmp(term, "dumb") == 0) {
+    std::fputs("marrowick: this terminal (TERM=dumb) cannot place the cursor.\n", stderr);
+    return false;
+  }
+  // A terminal tells no lock lights nor held modifiers, and the game must not ask an X
+  // server that may not be there (or be another machine's) for them.
+  host::set_host_key_state_hook([] { return host::HostKeyState{}; });
+  g_terminal.loop_thread.store(std::this_thread::get_id());
+  return true;
+}
+
+[[noreturn]] void run(int&, char**) {
+  if (!io::enter()) {
+    std::fputs("marrowick: cannot set the terminal's modes.\n", stderr);
+    host::process_exit(kCannotSetModesExitCode);
+  }
+  Loop loop;
+  loop.start();
+  for (;;) loop.turn();
+}
+
+void frame_published() { io::wake(); }
+
+std::optional<host::MessageBoxAnswer> message_box(const std::string& text, const std::string& caption,
+                                                  host::MessageBoxButtons buttons) {
+  // The loop cannot wait for an answer that only it can read.
+  if (std::this_thread::get_id() == g_terminal.loop_thread.load()) return std::nullopt;
+  return g_terminal.box.ask(text, caption, buttons, io::wake);
+}
+
+void before_exit() {
+  std::unique_lock<std::timed_mutex> lock(g_terminal.output, std::defer_lock);
+  (void)lock.try_lock_for(kOutputWaitOnExit);
+  g_terminal.put_back.store(true);
+  io::leave();
+  // The lock stays taken: the process ends next, and the loop must write nothing more.
+  lock.release();
+}
+
+constexpr FrontEnd kTerminalFrontEnd = {
+    "terminal", can_start, run, frame_published, message_box, before_exit,
+};
+
+}  // namespace
+
+const FrontEnd& terminal_front_end() { return kTerminalFrontEnd; }
+
+}  // namespace frontend::terminal

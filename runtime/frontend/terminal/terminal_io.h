@@ -1,0 +1,48 @@
+// The terminal as the operating system gives it: its modes, its size, its bytes in and
+// out, and what the system tells about it (a close signal, a resize). One file per
+// platform implements this (posix/: termios and signals; win32/: the console's
+// virtual-terminal mode); everything above it is the same on both.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "runtime/frontend/terminal/overlays.h"
+
+namespace frontend::terminal::io {
+
+// Standard input and output are both a terminal.
+bool attached_to_terminal();
+
+// Saves the terminal's modes and sets the game's: raw input, the alternate screen, the
+// cursor hidden, no line wrap. From now on close signals and resizes reach wait().
+// False when the modes could not be set.
+bool enter();
+// After the modes were reset from outside (the process was stopped and continued): sets
+// the game's again.
+void enter_again();
+// Puts back what enter changed: the saved modes, the main screen, the cursor, the
+// colours. Does nothing unless enter succeeded; once done, it is not done again.
+void leave();
+
+// 0 x 0 when the terminal does not say.
+CellSize size();
+
+struct Happenings {
+  std::string input;           // the bytes that came in
+  bool input_ended = false;    // end of input or a read error: the terminal has gone
+  bool close_signal = false;   // SIGINT, SIGTERM or SIGHUP (the console closed on Windows)
+  bool resized = false;
+  bool continued = false;      // stopped and continued: the modes may be reset
+};
+// Waits up to `timeout_ms` (negative: no limit) for input, a signal or a wake, and
+// tells what happened. Only the loop's thread calls it.
+Happenings wait(int64_t timeout_ms);
+// Ends a wait. Any thread; it never blocks.
+void wake();
+
+// Writes all the bytes; false when the terminal has gone.
+bool write_all(std::string_view bytes);
+
+}  // namespace frontend::terminal::io

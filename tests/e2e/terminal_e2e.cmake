@@ -1,0 +1,13 @@
+# marrowick --terminal in tmux panes (no X display): play, resize, signals, every kind of
+# key through the keyboard probe, the message box. Label text; each run bounded.
+set(MW_TERMINAL_E2E_ENV
+  "MARROWICK=$<TARGET_FILE:marrowick>"
+  "KEYBOARD_PROBE=$<TARGET_FILE:keyboard_probe>"
+  "FRAME_PROBE=$<TARGET_FILE:frame_probe>")
+
+foreach(t terminal_play terminal_resize terminal_signals terminal_message_box
+          terminal_keys)
+  add_test(NAME text_${t} COMMAND timeout 120 bash ${CMAKE_CURRENT_LIST_DIR}/${t}_test.sh)
+  set_tests_properties(text_${t} PROPERTIES LABELS text TIMEOUT 150
+                       ENVIRONMENT "${MW_TERMINAL_E2E_ENV}")
+endforeach()
