@@ -25,6 +25,7 @@ fail() {
 ABSENT=:61999
 NO_DISPLAY="marrowick: no X display to open the game window on: DISPLAY is not set."
 ABSENT_DISPLAY="marrowick: cannot open the X display \"$ABSENT\" for the game window."
+HINT='^marrowick: to play without it, start it with --[a-z]+( or --[a-z]+)*\.$'
 
 # start <expected stderr line> <DISPLAY value, or - for unset> [arguments...]
 start() {
@@ -36,9 +37,13 @@ start() {
     env DISPLAY="$display" "$MARROWICK" "$@" >out 2>err || code=$?
   fi
   [ "$code" = 1 ] || fail "marrowick $* (DISPLAY $display): exit code $code, expected 1: $(cat err)"
-  # One line and only it: no toolkit message, no sanitizer report after it.
-  [ "$(cat err)" = "$expected" ] ||
+  # That line, then the options that play without a display where the build has them,
+  # and nothing else: no toolkit message, no sanitizer report after it.
+  [ "$(head -n 1 err)" = "$expected" ] ||
     fail "marrowick $* (DISPLAY $display): stderr is \"$(cat err)\", expected \"$expected\""
+  tail -n +2 err | grep -qvE "$HINT" &&
+    fail "marrowick $* (DISPLAY $display): stderr is \"$(cat err)\", expected \"$expected\" and the hint"
+  [ "$(wc -l <err)" -le 2 ] || fail "marrowick $* (DISPLAY $display): stderr is \"$(cat err)\""
   [ ! -s out ] || fail "marrowick $* (DISPLAY $display) printed: $(cat out)"
 }
 
