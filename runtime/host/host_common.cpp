@@ -2,7 +2,6 @@
 // clocks, the message box, the key state and the process exit, in front of the
 // backend's own services, and what follows from those services alone.
 #include <atomic>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -112,7 +111,7 @@ void set_host_key_state_hook(HostKeyStateHook hook) { hooks().key_state.replace(
 
 void process_exit(int code) {
   if (const ExitHook* hook = hooks().exit.current()) (*hook)(code);
-  std::_Exit(code);
+  native::process_exit(code);
 }
 
 void set_exit_hook(ExitHook hook) { hooks().exit.replace(std::move(hook)); }

@@ -179,6 +179,17 @@ void install_arithmetic_fault_handler(void (*report)()) {
   std::signal(SIGFPE, on_arithmetic_signal);
 }
 
+// Terminated, not exited: an exit lets every DLL run its detach code after the other
+// threads were stopped wherever they were, and the window thread may have been stopped
+// inside the OpenGL driver holding a lock that the driver's detach then waits for. The
+// exit sequence has already stopped everything that needed stopping.
+void native::process_exit(int code) {
+  if (TerminateProcess(GetCurrentProcess(), static_cast<UINT>(code))) {
+    for (;;) Sleep(INFINITE);  // the termination may still be on its way to this thread
+  }
+  std::_Exit(code);
+}
+
 std::string executable_path() {
   std::vector<char> buffer(kExecutablePathBufferSize);
   DWORD n = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
