@@ -57,9 +57,8 @@ test-asan: build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest -j $(JOBS) --output-on-failure -LE 'e2e|benchmark'
 
-# Under Wine a test program now and then passes but never ends: it is run once more.
 test-windows: build-windows windows
-	cd $(WINDOWS_BUILD) && ctest -j $(JOBS) --output-on-failure --repeat after-timeout:2
+	cd $(WINDOWS_BUILD) && ctest -j $(JOBS) --output-on-failure
 
 # A short libFuzzer run of each fuzz harness from its seed corpus (clang).
 test-fuzz: deps

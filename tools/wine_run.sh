@@ -3,7 +3,8 @@
 # Wine gets a prefix of its own (MW_WINEPREFIX, or wine-prefix beside the program's build
 # tree), no debug chatter, and no offer to install Mono or Gecko. The prefix is made once,
 # under a lock, because ctest starts several programs at the same time. The program's
-# carriage returns are dropped from its standard output so that its lines read as on Linux.
+# carriage returns are dropped from its standard output so that its lines read as on Linux;
+# its standard error follows once it has ended.
 set -euo pipefail
 exe=$1
 shift
@@ -27,7 +28,17 @@ if [ ! -f "$WINEPREFIX/.mw-ready" ]; then
     fi
   ) 9>"$WINEPREFIX.lock"
 fi
+# A wineserver that the program starts keeps the program's standard error open for as
+# long as it runs, and it runs while any program uses the prefix: whoever reads our
+# standard error to its end (ctest does) would wait for every later Wine program as well.
+# So Wine writes its standard error to a file of its own, already unlinked, which is
+# passed on once the program has ended.
+errors=$(mktemp "${TMPDIR:-/tmp}/wine-run-stderr.XXXXXX")
+exec 3>"$errors" 4<"$errors"
+rm -f "$errors"
 set +e
-"$wine" "$exe" "$@" | tr -d '\r'
+"$wine" "$exe" "$@" 2>&3 3>&- 4<&- | tr -d '\r'
 status=${PIPESTATUS[0]}
+exec 3>&-
+cat <&4 >&2
 exit "$status"

@@ -22,8 +22,9 @@ constexpr uint32_t kHandshakeRequested = 1;
 constexpr uint32_t kHandshakeYielded = 2;
 
 constexpr int kPassesPerSleep = 4;
-// With nothing to watch the scanner sleeps until the table is edited or the program
-// ends, both of which wake it; the limit only bounds a wake that could be missed.
+// With nothing to watch the scanner sleeps until the table is edited, a fired timer is
+// retired or the program ends, all of which wake it; the limit only bounds a wake that
+// could be missed.
 constexpr int64_t kIdleScanLimitMs = 250;
 
 struct EventState {
@@ -35,7 +36,8 @@ struct EventState {
   int pass_counter = 0;   // timer thread only
   bool watching = false;  // timer thread only: the last pass saw an armed timer
   // Raised by every hold of the handshake (the only way the table is edited: the
-  // scanner stands aside, awake, until the release) and by the exit sequence.
+  // scanner stands aside, awake, until the release), by the checkpoint when it retires a
+  // fired timer (which the scanner skips while it waits) and by the exit sequence.
   host::WakeCounter table_changes;
   std::atomic<int64_t> idle_scan_limit_ms{kIdleScanLimitMs};
   std::atomic<uint64_t> idle_sleeps{0};
@@ -75,8 +77,9 @@ bool answer_handshake() {
 }
 
 // With a timer to watch, three passes in four only yield, for a fine resolution. With
-// none a pass has nothing to do until the table changes, so the scanner sleeps until
-// then; `seen` is the change count taken before the pass.
+// none (a fired timer waiting for the checkpoint included) a pass has nothing to do
+// until the table changes or the timer is retired, so the scanner sleeps until then;
+// `seen` is the change count taken before the pass.
 void rest_after_pass(bool watching, uint64_t seen) {
   if (!watching) {
     g_events.pass_counter = 0;
@@ -231,6 +234,9 @@ void dispatch_timed_events() {
       if (!e.in_use || e.handler == 0 || e.state != 1 || load_pending(e) != 1) continue;
       store_pending(e, 2);
       store_pending(e, 0);
+      // A fired timer is not watched while it waits, so a scanner with nothing else to
+      // watch is asleep and would miss the timer's next due moment.
+      g_events.table_changes.raise();
       // A sleeping script wakes up as it would for a key press.
       key_press_signal.store(1);
       consumed = true;

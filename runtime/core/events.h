@@ -44,8 +44,8 @@ void resize_timed_event_table(int32_t count);
 // hold asks the scanner to stand aside and waits until it has (or is not running).
 void hold_timed_event_scanner();
 void release_timed_event_scanner();
-// Ends the scanner's sleep (it sleeps while no timer is armed), so that it sees
-// exit_in_progress at once.
+// Ends the scanner's sleep (it sleeps while no armed timer waits for its due moment), so
+// that it sees exit_in_progress at once.
 void wake_timed_event_scanner();
 // For tests: how long the scanner sleeps at most while no timer is armed (0 restores
 // the usual quarter second), and how many such sleeps it has begun.

@@ -187,6 +187,12 @@ void copy_rows(uint32_t* to, const uint32_t* from, int32_t width, int32_t first,
   std::memcpy(to + at, from + at, static_cast<size_t>(end - first) * width * sizeof(uint32_t));
 }
 
+// The stale band of a recycled buffer merges the bands of every frame published since,
+// and a frame of another shape among them may name rows this frame does not have.
+RowBand within_frame(RowBand rows, int32_t height) {
+  return RowBand{std::max(rows.first, 0), std::min(rows.end, height)};
+}
+
 // Makes a taken slot's pixels equal the previous frame outside the rows `redrawn` that
 // the caller is about to draw anew, copying only what differs. False when the previous
 // frame has another shape or is gone.
@@ -194,7 +200,8 @@ bool start_from_previous(const TakenSlot& taken, const FrameSlot& previous, int3
                          int32_t height, RowBand redrawn = {0, 0}) {
   if (previous.pixels == nullptr || previous.width != width || previous.height != height)
     return false;
-  const RowBand rows = taken.holds_older_frame ? taken.stale : RowBand{0, height};
+  const RowBand rows =
+      taken.holds_older_frame ? within_frame(taken.stale, height) : RowBand{0, height};
   // The rows before the redrawn band and those after it; an empty band is at row 0.
   copy_rows(taken.pixels, previous.pixels, width, rows.first, std::min(rows.end, redrawn.first));
   copy_rows(taken.pixels, previous.pixels, width, std::max(rows.first, redrawn.end), rows.end);

@@ -112,9 +112,11 @@ void set_calendar_milliseconds_hook(CalendarMillisecondsHook hook);
 // ---- floating point and signals ----------------------------------------------------
 // x87 precision control to the 64-bit mantissa.
 void set_extended_precision();
-// On an arithmetic fault (an integer division by zero) the faulting thread stops for
-// good and `report` runs on a thread of its own, outside any signal handler, so that it
-// may show a dialog and end the process. Installing again replaces the report.
+// On an arithmetic fault (an integer division by zero) of the calling thread (the
+// script's) the faulting thread stops for good and `report` runs on a thread of its own,
+// outside any signal handler, so that it may show a dialog and end the process. Where
+// the platform lets faults be told apart by thread (Windows), those of other threads are
+// left to whoever handles them there. Installing again replaces the report and the thread.
 void install_arithmetic_fault_handler(void (*report)());
 
 // ---- files and process -------------------------------------------------------------

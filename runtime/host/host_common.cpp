@@ -1,8 +1,10 @@
 // The platform-free part of the host layer: the hooks through which tests replace the
 // clocks, the message box, the key state and the process exit, in front of the
 // backend's own services, and what follows from those services alone.
-#include <cstdlib>
+#include <atomic>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "runtime/host/host.h"
 #include "runtime/host/native.h"
@@ -11,66 +13,72 @@ namespace host {
 
 namespace {
 
-// Hooks are set by tests before the threads that read them run; the message box and the
-// key state are also asked from threads a test starts while it changes them.
-struct Hooks {
-  std::mutex mutex;
-  ClockHook clock;
-  CalendarHook calendar;
-  CalendarMillisecondsHook calendar_ms;
-  ExitHook exit;
-  MessageBoxHook message_box;
-  HostKeyStateHook key_state;
+// One replaceable service. Readers take the current hook with a single atomic load:
+// the process clock is read on every pass of every wait, so a lock there would cost,
+// and the hooks are replaced by tests while the runtime's threads read them. A replaced
+// hook is kept, not freed, since a reader may still be inside it; tests replace hooks a
+// handful of times, so the kept ones stay few.
+template <typename Hook>
+class PublishedHook {
+ public:
+  const Hook* current() const { return current_.load(std::memory_order_acquire); }
+
+  void replace(Hook hook) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const Hook* fresh = nullptr;
+    if (hook) fresh = kept_.emplace_back(std::make_unique<const Hook>(std::move(hook))).get();
+    current_.store(fresh, std::memory_order_release);
+  }
+
+ private:
+  std::atomic<const Hook*> current_{nullptr};
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<const Hook>> kept_;
 };
 
+struct Hooks {
+  PublishedHook<ClockHook> clock;
+  PublishedHook<CalendarHook> calendar;
+  PublishedHook<CalendarMillisecondsHook> calendar_ms;
+  PublishedHook<ExitHook> exit;
+  PublishedHook<MessageBoxHook> message_box;
+  PublishedHook<HostKeyStateHook> key_state;
+};
+
+// Never destroyed: detached threads may still read a clock while the process ends.
 Hooks& hooks() {
-  static Hooks h;
+  static Hooks& h = *new Hooks;
   return h;
-}
-
-template <typename Hook>
-void install(Hook& slot, Hook hook) {
-  std::lock_guard<std::mutex> lock(hooks().mutex);
-  slot = std::move(hook);
-}
-
-template <typename Hook>
-Hook copy_of(const Hook& slot) {
-  std::lock_guard<std::mutex> lock(hooks().mutex);
-  return slot;
 }
 
 }  // namespace
 
 int64_t process_milliseconds() {
-  const Hooks& h = hooks();
-  if (h.clock) return h.clock();
+  if (const ClockHook* hook = hooks().clock.current()) return (*hook)();
   return native::process_milliseconds();
 }
 
-void set_clock_hook(ClockHook hook) { install(hooks().clock, std::move(hook)); }
+void set_clock_hook(ClockHook hook) { hooks().clock.replace(std::move(hook)); }
 
 int64_t calendar_seconds() {
-  const Hooks& h = hooks();
-  if (h.calendar) return h.calendar();
+  if (const CalendarHook* hook = hooks().calendar.current()) return (*hook)();
   return native::calendar_seconds();
 }
 
-void set_calendar_hook(CalendarHook hook) { install(hooks().calendar, std::move(hook)); }
+void set_calendar_hook(CalendarHook hook) { hooks().calendar.replace(std::move(hook)); }
 
 // A test that replaces only the calendar in seconds sees whole seconds here too.
 int64_t calendar_milliseconds() {
-  const Hooks& h = hooks();
-  if (h.calendar_ms) return h.calendar_ms();
-  if (h.calendar) {
-    const int64_t second = h.calendar();
+  if (const CalendarMillisecondsHook* hook = hooks().calendar_ms.current()) return (*hook)();
+  if (const CalendarHook* hook = hooks().calendar.current()) {
+    const int64_t second = (*hook)();
     return second < 0 ? -1 : second * 1000;
   }
   return native::calendar_milliseconds();
 }
 
 void set_calendar_milliseconds_hook(CalendarMillisecondsHook hook) {
-  install(hooks().calendar_ms, std::move(hook));
+  hooks().calendar_ms.replace(std::move(hook));
 }
 
 bool local_milliseconds_of_day(int64_t calendar_ms, int64_t& out) {
@@ -82,32 +90,32 @@ bool local_milliseconds_of_day(int64_t calendar_ms, int64_t& out) {
 
 MessageBoxAnswer message_box(const std::string& text, const std::string& caption,
                              MessageBoxButtons buttons) {
-  if (MessageBoxHook hook = copy_of(hooks().message_box)) return hook(text, caption, buttons);
+  if (const MessageBoxHook* hook = hooks().message_box.current())
+    return (*hook)(text, caption, buttons);
   if (auto answer = front_end_message_box(text, caption, buttons)) return *answer;
   return native::message_box(text, caption, buttons);
 }
 
-void set_message_box_hook(MessageBoxHook hook) { install(hooks().message_box, std::move(hook)); }
+void set_message_box_hook(MessageBoxHook hook) { hooks().message_box.replace(std::move(hook)); }
 
 HostKeyState query_host_key_state() {
-  if (HostKeyStateHook hook = copy_of(hooks().key_state)) return hook();
+  if (const HostKeyStateHook* hook = hooks().key_state.current()) return (*hook)();
   return native::query_host_key_state();
 }
 
 HostKeyState query_host_lock_toggles() {
-  if (HostKeyStateHook hook = copy_of(hooks().key_state)) return hook();
+  if (const HostKeyStateHook* hook = hooks().key_state.current()) return (*hook)();
   return native::query_host_lock_toggles();
 }
 
-void set_host_key_state_hook(HostKeyStateHook hook) { install(hooks().key_state, std::move(hook)); }
+void set_host_key_state_hook(HostKeyStateHook hook) { hooks().key_state.replace(std::move(hook)); }
 
 void process_exit(int code) {
   run_before_exit();
-  ExitHook hook = hooks().exit;
-  if (hook) hook(code);
-  std::_Exit(code);
+  if (const ExitHook* hook = hooks().exit.current()) (*hook)(code);
+  native::process_exit(code);
 }
 
-void set_exit_hook(ExitHook hook) { install(hooks().exit, std::move(hook)); }
+void set_exit_hook(ExitHook hook) { hooks().exit.replace(std::move(hook)); }
 
 }  // namespace host

@@ -17,6 +17,8 @@ MessageBoxAnswer message_box(const std::string& text, const std::string& caption
                              MessageBoxButtons buttons);
 HostKeyState query_host_key_state();
 HostKeyState query_host_lock_toggles();
+// Ends the process at once with the code: no exit handlers, no buffers flushed.
+[[noreturn]] void process_exit(int code);
 
 }  // namespace host::native
 

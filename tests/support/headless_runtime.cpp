@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -54,12 +53,15 @@ Harness& harness() {
 }
 
 // Leaves the process as soon as GoogleTest has reported: the runtime's threads sleep for
-// ever and would otherwise run into the static destructors.
+// ever and would otherwise run into the static destructors. It leaves the way the game
+// does, through the host's exit (with the harness's hook taken away), since the runtime's
+// threads are still running as they are when the game ends.
 class LeaveAfterReport : public ::testing::EmptyTestEventListener {
   void OnTestProgramEnd(const ::testing::UnitTest& unit) override {
     std::fflush(stdout);
     std::fflush(stderr);
-    std::_Exit(unit.Passed() ? 0 : 1);
+    host::set_exit_hook(nullptr);
+    host::process_exit(unit.Passed() ? 0 : 1);
   }
 };
 

@@ -43,21 +43,12 @@ void __cdecl thread_trampoline(void* body) {
   reinterpret_cast<void (*)()>(body)();
 }
 
-bool is_arithmetic_fault(DWORD code) {
-  switch (code) {
-    case EXCEPTION_INT_DIVIDE_BY_ZERO:
-    case EXCEPTION_INT_OVERFLOW:
-    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
-    case EXCEPTION_FLT_INVALID_OPERATION:
-    case EXCEPTION_FLT_OVERFLOW:
-    case EXCEPTION_FLT_UNDERFLOW:
-    case EXCEPTION_FLT_INEXACT_RESULT:
-    case EXCEPTION_FLT_DENORMAL_OPERAND:
-    case EXCEPTION_FLT_STACK_CHECK:
-      return true;
-    default:
-      return false;
-  }
+// The faults the division-fault signal stands for: an integer division by zero, and
+// the quotient that does not fit (the most negative number divided by -1), which the
+// processor reports through the same trap. Floating-point faults only arise where code
+// unmasks them, and that code handles them itself.
+bool is_integer_division_fault(DWORD code) {
+  return code == EXCEPTION_INT_DIVIDE_BY_ZERO || code == EXCEPTION_INT_OVERFLOW;
 }
 
 // The faulting thread only wakes the reporter thread; the dialog and the exit happen
@@ -66,6 +57,9 @@ struct FaultReporter {
   std::once_flag started;
   HANDLE signalled = nullptr;
   std::atomic<void (*)()> report{nullptr};
+  // The thread that installed the handler: the script's. The handler is process-wide and
+  // sees every thread's faults first, also those a library on another thread handles.
+  std::atomic<DWORD> script_thread{0};
   std::atomic<bool> installed{false};
 };
 
@@ -89,8 +83,9 @@ unsigned __stdcall run_fault_reporter(void*) {
 // The C runtime's SIGFPE does not see a hardware integer-division fault on Windows, so
 // the fault is taken as an exception; a raised SIGFPE still comes through the signal.
 LONG CALLBACK arithmetic_fault_filter(EXCEPTION_POINTERS* info) {
-  if (!fault_reporter().installed.load() ||
-      !is_arithmetic_fault(info->ExceptionRecord->ExceptionCode)) {
+  const FaultReporter& reporter = fault_reporter();
+  if (!reporter.installed.load() || GetCurrentThreadId() != reporter.script_thread.load() ||
+      !is_integer_division_fault(info->ExceptionRecord->ExceptionCode)) {
     return EXCEPTION_CONTINUE_SEARCH;
   }
   stop_faulting_thread();
@@ -178,9 +173,21 @@ void set_extended_precision() {
 void install_arithmetic_fault_handler(void (*report)()) {
   FaultReporter& reporter = fault_reporter();
   reporter.report.store(report);
+  reporter.script_thread.store(GetCurrentThreadId());
   std::call_once(reporter.started, start_fault_reporter);
   reporter.installed.store(true);
   std::signal(SIGFPE, on_arithmetic_signal);
+}
+
+// Terminated, not exited: an exit lets every DLL run its detach code after the other
+// threads were stopped wherever they were, and the window thread may have been stopped
+// inside the OpenGL driver holding a lock that the driver's detach then waits for. The
+// exit sequence has already stopped everything that needed stopping.
+void native::process_exit(int code) {
+  if (TerminateProcess(GetCurrentProcess(), static_cast<UINT>(code))) {
+    for (;;) Sleep(INFINITE);  // the termination may still be on its way to this thread
+  }
+  std::_Exit(code);
 }
 
 std::string executable_path() {

@@ -119,6 +119,8 @@ void install_arithmetic_fault_handler(void (*report)()) {
   sigaction(SIGFPE, &action, nullptr);
 }
 
+void native::process_exit(int code) { std::_Exit(code); }
+
 std::string executable_path() {
   std::vector<char> buffer(65536);
   ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);

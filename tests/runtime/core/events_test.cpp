@@ -158,6 +158,36 @@ TEST(EventTimerThread, AnEditOrTheExitWakesTheSleepingScanner) {
   ASSERT_TRUE(eventually([] { return rt::parked_threads.load() != 0; }));
 }
 
+// A 20 ms timer on a fake clock that moves 21 ms a step, its every event retired by the
+// checkpoint before the next step: it fires once a step. While a fired timer waits for
+// the checkpoint there is nothing to watch, and the idle sleep outlasts the test, so
+// every fire after the first needs the retirement to bring the scanner back.
+TEST(EventTimerThread, ARetiredTimerFiresAgainOnTheNextDueStep) {
+  static std::atomic<int64_t> now_ms{1000};
+  host::set_clock_hook([] { return now_ms.load(); });
+  rt::set_idle_scan_limit(600'000);
+  rt::resize_timed_event_table(2);
+  *rt::timed_event(1) = on_timer(0.02, 1.0);  // armed at 1 s
+  rt::start_event_timer_thread();
+  auto fired = [] { return std::atomic_ref<uint8_t>(rt::timed_event(1)->pending).load() == 1; };
+
+  constexpr int kSteps = 50;
+  int fires = 0;
+  for (int step = 1; step <= kSteps; ++step) {
+    now_ms += 21;
+    if (!eventually(fired)) break;
+    ++fires;
+    rt::dispatch_timed_events();
+    ASSERT_FALSE(fired());
+  }
+  EXPECT_EQ(fires, kSteps);
+
+  rt::exit_in_progress.store(1);
+  rt::wake_timed_event_scanner();
+  ASSERT_TRUE(eventually([] { return rt::parked_threads.load() != 0; }));
+  host::set_clock_hook(nullptr);
+}
+
 TEST(EventTimerThread, HoldReturnsWhenNoScannerRuns) {
   // Without a running scanner nobody would answer; holding must not wait for ever.
   rt::hold_timed_event_scanner();

@@ -367,6 +367,31 @@ TEST_F(DisplayTest, ModeChangeComposesAFreshFrameOfTheNewSize) {
   expect_text_frame_matches_page(false);
 }
 
+// Back on a text screen after a mode-12 frame, the recycled text buffers are older than
+// a taller frame: the rows changed since them include rows a text frame does not have.
+// The window keeps up throughout, so every text frame after the first recycles one.
+TEST_F(DisplayTest, TextFramesAfterATallerFrameStayWithinTheirBuffer) {
+  for (int32_t i = 0; i < 4; ++i) {
+    put_cell(i, 0, static_cast<uint8_t>('a' + i), 0x07);
+    rt::compose_frame();
+    window_draws();
+  }
+  set_mode(12);
+  page()->pixels[640 * 479] = 4;
+  rt::compose_frame();
+  window_draws();
+  ASSERT_EQ(latest().height, 480);
+  set_mode(0);
+  for (int32_t i = 0; i < 6; ++i) {
+    put_cell(10 + i, 24, static_cast<uint8_t>('A' + i), 0x1E);
+    rt::compose_frame();
+    window_draws();
+    ASSERT_EQ(latest().height, 400);
+    expect_text_frame_matches_page(false);
+    ASSERT_FALSE(HasFailure()) << "text frame " << i << " after the mode-12 frame";
+  }
+}
+
 TEST_F(DisplayTest, Mode10ShowsThePseudoColoursOfTheClockPhase) {
   set_mode(10);
   ASSERT_FALSE(rt::error_pending());

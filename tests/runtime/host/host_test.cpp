@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/host/host.h"
+#include "tests/support/eventually.h"
 #include "tests/support/test_environment.h"
 
 namespace {
@@ -53,6 +55,46 @@ TEST(HostClock, CalendarMillisecondsAgreeWithTheSecondsAndTheHooks) {
   EXPECT_FALSE(host::local_milliseconds_of_day(-1, of_day));
   host::set_calendar_milliseconds_hook(nullptr);
   host::set_calendar_hook(nullptr);
+}
+
+// Tests change the clocks while the runtime's threads read them: every read gives the
+// real clock or one of the fake ones, and a hook, once set, is what the readers see.
+// Under ThreadSanitizer (tools/run_tsan.sh) a replacement that is not published safely
+// shows up as a race.
+TEST(HostHooks, ReplacedWhileAnotherThreadReadsTheClocks) {
+  constexpr int64_t kFake = 600'000'000;  // far beyond the real clock of a test
+  static std::atomic<bool> stop{false};
+  static std::atomic<int64_t> reads{0}, impossible{0}, last_clock{0};
+  std::thread reader([] {
+    while (!stop.load()) {
+      const int64_t clock = host::process_milliseconds();
+      const int64_t seconds = host::calendar_seconds();
+      const int64_t ms = host::calendar_milliseconds();
+      const bool real = clock >= 0 && clock < kFake / 2;
+      const bool fake = (clock >= kFake && clock < kFake + 1000) || clock == kFake + 5000;
+      if (!real && !fake) ++impossible;
+      if (seconds < 0 || ms < 0) ++impossible;
+      last_clock = clock;
+      ++reads;
+    }
+  });
+  for (int64_t i = 0; i < 1000; ++i) {
+    host::set_clock_hook([i] { return kFake + i; });
+    host::set_calendar_hook([i] { return 1'700'000'000 + i; });
+    host::set_calendar_milliseconds_hook([i] { return 1'700'000'000'000 + i; });
+    if (i % 2 == 0) {
+      host::set_calendar_milliseconds_hook(nullptr);
+      host::set_calendar_hook(nullptr);
+      host::set_clock_hook(nullptr);
+    }
+  }
+  host::set_clock_hook([] { return kFake + 5000; });
+  EXPECT_TRUE(mw_test::eventually([] { return last_clock.load() == kFake + 5000; }));
+  stop = true;
+  reader.join();
+  EXPECT_GT(reads.load(), 0);
+  EXPECT_EQ(impossible.load(), 0);
+  host::set_clock_hook(nullptr);
 }
 
 TEST(HostThreads, StartedThreadRunsItsBody) {

@@ -1,12 +1,19 @@
 // The Win32 backend: the message box hook, the Windows key state, the x87 control word
-// of a thread Windows started, the arithmetic fault as an exception, and Windows paths.
+// of a thread Windows started, the arithmetic fault as an exception (the script thread's
+// alone), and Windows paths.
 #include <gtest/gtest.h>
 #include <windows.h>
+
+#include <xmmintrin.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <string>
+#include <thread>
 
 #include "runtime/host/host.h"
 
@@ -109,6 +116,111 @@ TEST(HostArithmeticFault, IntegerDivisionByZeroReachesTheReportAndNotTheNextStat
         std::_Exit(7);
       },
       ::testing::ExitedWithCode(0), "reported on the faulting thread: 0");
+}
+
+// 10 / 0 as the two-byte `idiv ecx`, which the handler below knows how to step over.
+constexpr unsigned char kIdivEcx[] = {0xF7, 0xF9};
+constexpr int kStepOverResult = 4242;
+
+int divide_ten_by_zero_in_ecx() {
+  int result;
+  __asm__ __volatile__(
+      "movl $10, %%eax\n\t"
+      "cltd\n\t"
+      "xorl %%ecx, %%ecx\n\t"
+      "idivl %%ecx\n\t"
+      : "=a"(result)
+      :
+      : "ecx", "edx", "cc");
+  return result;
+}
+
+// 1.0 / 0.0 with the SSE zero-divide exception unmasked: a fault instead of infinity.
+// One block of assembly, so the division cannot move out from between the two control
+// word writes.
+double divide_one_by_zero_unmasked() {
+  const unsigned int saved = _mm_getcsr();
+  const unsigned int unmasked = saved & ~_MM_MASK_DIV_ZERO;
+  double value = 1.0;
+  const double zero = 0.0;
+  __asm__ __volatile__(
+      "ldmxcsr %2\n\t"
+      "divsd %3, %0\n\t"
+      "ldmxcsr %1"
+      : "+x"(value)
+      : "m"(saved), "m"(unmasked), "x"(zero));
+  return value;
+}
+
+bool is_floating_point_fault(DWORD code) {
+  return code == EXCEPTION_FLT_DIVIDE_BY_ZERO || code == EXCEPTION_FLT_INVALID_OPERATION ||
+         code == STATUS_FLOAT_MULTIPLE_TRAPS;
+}
+
+// What a library does that deals with its own faults: the integer division is stepped
+// over with a result of its choosing, the floating-point one is masked and run again.
+std::atomic<int> g_library_faults{0};
+
+LONG CALLBACK library_fault_handler(EXCEPTION_POINTERS* info) {
+  const DWORD code = info->ExceptionRecord->ExceptionCode;
+  ++g_library_faults;
+  CONTEXT* context = info->ContextRecord;
+  if (code == EXCEPTION_INT_DIVIDE_BY_ZERO &&
+      std::memcmp(reinterpret_cast<const void*>(context->Rip), kIdivEcx, sizeof kIdivEcx) == 0) {
+    context->Rip += sizeof kIdivEcx;
+    context->Rax = kStepOverResult;
+    return EXCEPTION_CONTINUE_EXECUTION;
+  }
+  if (is_floating_point_fault(code)) {
+    context->MxCsr = (context->MxCsr | _MM_MASK_DIV_ZERO) & ~_MM_EXCEPT_MASK;
+    context->FltSave.MxCsr = context->MxCsr;
+    return EXCEPTION_CONTINUE_EXECUTION;
+  }
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+void other_thread_divides_integers() {
+  const int quotient = divide_ten_by_zero_in_ecx();
+  std::fprintf(stderr, "other thread went on with %d after %d fault\n", quotient,
+               g_library_faults.load());
+}
+
+void other_thread_divides_floating_point() {
+  const bool infinite = std::isinf(divide_one_by_zero_unmasked());
+  std::fprintf(stderr, "other thread went on with %s after %d fault\n",
+               infinite ? "infinity" : "a number", g_library_faults.load());
+}
+
+// The runtime's handler sees every thread's faults first. Those of another thread,
+// which a library there handles itself, go on as the library decides; the integer
+// division of the thread that installed the handler (the script's) is still reported.
+TEST(HostArithmeticFault, FaultsOfOtherThreadsAreLeftToTheirOwnHandlers) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    void (*other_thread)();
+    const char* shows;
+  };
+  const Case cases[] = {
+      {other_thread_divides_floating_point, "other thread went on with infinity after 1 fault\nreported\n"},
+      {other_thread_divides_integers, "other thread went on with 4242 after 1 fault\nreported\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          host::install_arithmetic_fault_handler([] {
+            std::fprintf(stderr, "reported\n");
+            std::fflush(stderr);
+            std::_Exit(0);
+          });
+          AddVectoredExceptionHandler(0, library_fault_handler);  // after the runtime's
+          std::thread(c.other_thread).join();
+          volatile int zero = 0;
+          volatile int result = 10 / zero;
+          std::fprintf(stderr, "went on with %d\n", result);
+          std::_Exit(7);
+        },
+        ::testing::ExitedWithCode(0), c.shows);
+  }
 }
 
 TEST(HostPaths, ExecutablePathAndDirectoryChanges) {
