@@ -29,6 +29,13 @@ std::optional<char32_t> single_character(std::string_view key) {
   return c;
 }
 
+// Ctrl with a letter types a control character, as a window toolkit hands it over (the
+// keyboard model recovers the letter from it); other keys keep their character.
+int32_t control_character(char32_t c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return static_cast<int32_t>(c & 0x1F);
+  return static_cast<int32_t>(c);
+}
+
 }  // namespace
 
 DomKey dom_key(std::string_view code, std::string_view key, bool ctrl_held) {
@@ -39,7 +46,9 @@ DomKey dom_key(std::string_view code, std::string_view key, bool ctrl_held) {
     if (auto k = named(key, std::begin(kNamedKeys), std::end(kNamedKeys))) return *k;
   }
   if (auto k = named(code, std::begin(kNamedCodes), std::end(kNamedCodes))) return *k;
-  if (auto c = single_character(key)) return {DomKey::Kind::Character, static_cast<int32_t>(*c)};
+  if (auto c = single_character(key)) {
+    return {DomKey::Kind::Character, ctrl_held ? control_character(*c) : static_cast<int32_t>(*c)};
+  }
   return {};
 }
 

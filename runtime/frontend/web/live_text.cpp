@@ -6,8 +6,20 @@ namespace frontend::web {
 
 namespace {
 
+// A line with neither a letter nor a digit (a prompt, a rule of dashes) tells nothing.
 bool blank(const std::string& line) {
-  return line.find_first_not_of(' ') == std::string::npos;
+  return std::none_of(line.begin(), line.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  });
+}
+
+// What typing does to the command line: a few characters more or fewer at its end.
+constexpr size_t kMostTypedPerFrame = 4;
+bool typed_edit(const std::string& before, const std::string& after) {
+  const std::string& shorter = before.size() < after.size() ? before : after;
+  const std::string& longer = before.size() < after.size() ? after : before;
+  const size_t added = longer.size() - shorter.size();
+  return added >= 1 && added <= kMostTypedPerFrame && longer.compare(0, shorter.size(), shorter) == 0;
 }
 
 }  // namespace
@@ -20,9 +32,9 @@ void LiveText::see(const rt::ScreenText& screen, int64_t now_ms) {
     std::string text = rt::code_page_437_to_utf8(screen.row_text(r + 1));
     Row& row = rows_[static_cast<size_t>(r)];
     if (text == row.text) continue;
+    row.echo = now_ms - last_typed_ms_ <= kEchoMs && typed_edit(row.text, text);
     row.text = std::move(text);
     row.changed_ms = now_ms;
-    row.echo = now_ms - last_typed_ms_ <= kEchoMs;
     row.settled = false;
   }
 }

@@ -1,8 +1,10 @@
 // The screen as lines for a screen reader's live region: each new line of the story is
 // told once, when it has stood still for a moment. A row that keeps changing (the
-// countdown clock) never stands still, so it is never told; a row that changed as the
-// player typed (the command line) is taken as known, so the command is not read back;
-// lines that only moved (the screen scrolled) are not new.
+// countdown clock) never stands still, so it is never told; a row that the player's
+// typing changed (a few characters more or fewer at its end, just after a typed key) is
+// taken as known, so the command is not read back;
+// lines that only moved (the screen scrolled) are not new; a line with neither letters
+// nor digits (a prompt, a rule) says nothing.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +19,7 @@ class LiveText {
  public:
   // A row stands still once it has not changed for this long.
   static constexpr int64_t kSettleMs = 300;
-  // A row that changes this soon after a typed key shows what was typed.
+  // A typing-like change this soon after a typed key shows what was typed.
   static constexpr int64_t kEchoMs = 400;
 
   // The screen as the newest frame shows it, at `now_ms`.
