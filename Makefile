@@ -79,8 +79,10 @@ test-windows: build-windows windows
 test-fuzz: deps
 	tools/run_fuzzers.sh 20
 
-# The page played in Debian's chromium, headless (label web in the plain build).
+# The browser build's number tests under Node.js, then the page played in Debian's
+# chromium, headless (label web in the plain build).
 test-web: build web
+	cd $(WEB_BUILD) && ctest -j $(JOBS) --output-on-failure
 	cd $(BUILD) && ctest --output-on-failure -L web
 
 # The Windows executable comes first: the plain build's Wine play test runs it; the page

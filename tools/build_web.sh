@@ -11,7 +11,8 @@ jobs=${JOBS:-2}
 # Debian keeps the acorn module emscripten loads where this Node.js does not look.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$jobs" --target marrowick marrowick-test-page
+# The game, the tests' page and the number tests that run under Node.js.
+cmake --build "$build" -j "$jobs"
 
 page=$root/runtime/frontend/web/page
 # page_folder <folder> <program-dir>: the page's files and the program beside them.

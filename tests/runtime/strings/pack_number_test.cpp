@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/core/errors.h"
+#include "runtime/strings/extended_precision.h"
 #include "runtime/strings/string_ops.h"
 #include "runtime/strings/string_storage.h"
 
@@ -71,7 +72,8 @@ TEST_F(PackNumberTest, FloatingImages) {
   StringValue* one = pack_extended(1.0L);
   ASSERT_EQ(one->length, 32);
   EXPECT_EQ(bytes(one), std::string("\0\0\0\0\0\0\0\x80\xff\x3f", 10) + std::string(22, '\0'));
-  const long double third = 1.0L / 3.0L;
+  // A third as an x87 register holds it (where long double is wider, rounded to one).
+  const long double third = round_to_x87(1.0L / 3.0L);
   EXPECT_EQ(unpack_extended(pack_extended(third)), third);
   EXPECT_TRUE(std::isnan(unpack_double(pack_double(std::numeric_limits<double>::quiet_NaN()))));
 }
