@@ -3,7 +3,7 @@
 #            every test in both builds, after a short run of each fuzz harness; it also
 #            builds the Windows executable and runs its tests under Wine.
 #            Benchmarks are not tests: make bench runs them, one at a time.
-# Tests carry labels (unit, play, cli, e2e, fuzz, package, benchmark): cd build && ctest -L play.
+# Tests carry labels (unit, play, cli, e2e, fuzz, package, web, benchmark): cd build && ctest -L play.
 # make install PREFIX=/usr/local  installs the game for players (see README, Installing).
 # make package builds the Debian package into dist/.
 # make windows  cross-builds dist/marrowick.exe and dist/marrowick-windows-x64.zip.

@@ -3,6 +3,8 @@
 #include <emscripten.h>
 #include <emscripten/threading.h>
 
+#include <malloc.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -246,5 +248,8 @@ EMSCRIPTEN_KEEPALIVE const char* mw_web_screen_text() {
   }
   return p.text.c_str();
 }
+
+// The bytes the program holds on its heap now, for measuring that the game does not grow.
+EMSCRIPTEN_KEEPALIVE int mw_web_heap_bytes() { return static_cast<int>(mallinfo().uordblks); }
 
 }  // extern "C"
