@@ -309,6 +309,38 @@ cases.focusLost = async () => {
   await page.close();
 };
 
+// Keys typed while the page is hidden (another tab in front) all arrive, and when it
+// shows again the canvas is current.
+cases.hiddenPage = async () => {
+  const page = await newPage(urls.test);
+  await pastIntroduction(page);
+  const other = await browser.newPage();
+  await other.bringToFront();
+  expect(await page.evaluate(() => document.visibilityState) === 'hidden', 'the page is not hidden');
+  await say(page, 's');
+  await waitScreen(page, 'An eerie silence');
+  await page.bringToFront();
+  await other.close();
+  await waitScreen(page, 'An eerie silence', canvasText);
+  await page.close();
+};
+
+// A phone's on-screen keyboard: a tap on the screen focuses our text input, whose
+// characters go to the game as key presses.
+cases.phoneKeyboard = async () => {
+  const page = await newPage(urls.test);
+  await pastIntroduction(page);
+  await page.click('#screen');
+  expect(await page.evaluate(() => document.activeElement.id) === 'phone-keys',
+    'the tap did not focus the text input');
+  await page.keyboard.sendCharacter('s');
+  await page.keyboard.press('Enter');
+  await waitScreen(page, 'An eerie silence');
+  expect(await page.evaluate(() => document.getElementById('phone-keys').value) === '',
+    'the text input keeps what was typed');
+  await page.close();
+};
+
 // A reload in the middle of a game starts a new one.
 cases.reload = async () => {
   const page = await newPage(urls.test);
@@ -364,7 +396,8 @@ cases.notIsolated = async () => {
 const groups = {
   play: ['win', 'canvas', 'death', 'quit', 'timeOut'],
   ends: ['closeButton', 'errorYes', 'errorNo', 'notIsolated', 'serviceWorker'],
-  keys: ['keyStorm', 'browserKeys', 'focusLost', 'reload', 'twoTabs'],
+  keys: ['keyStorm', 'browserKeys', 'focusLost', 'hiddenPage', 'phoneKeyboard', 'reload',
+    'twoTabs'],
 };
 
 async function main() {

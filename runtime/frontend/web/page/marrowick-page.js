@@ -221,7 +221,8 @@ const MarrowickPage = (() => {
     window.addEventListener('keyup', (e) => onKey(e, false), true);
     window.addEventListener('blur', () => { if (running) Module._mw_web_focus(0); });
     window.addEventListener('focus', () => { if (running) Module._mw_web_focus(1); });
-    canvas.addEventListener('pointerdown', () => { phoneKeys.focus(); });
+    // After the click's own focus change: a tap brings up the on-screen keyboard.
+    canvas.addEventListener('click', () => { phoneKeys.focus(); });
     phoneKeys.addEventListener('input', onPhoneInput);
     document.getElementById('close').addEventListener('click', () => {
       if (running) Module._mw_web_close();
