@@ -24,11 +24,14 @@ bool typed_edit(const std::string& before, const std::string& after) {
 
 }  // namespace
 
-void LiveText::see(const rt::ScreenText& screen, int64_t now_ms) {
+void LiveText::see(const rt::ScreenText& screen, int64_t now_ms, int32_t first, int32_t last) {
   if (static_cast<int32_t>(rows_.size()) != screen.rows) {
     rows_.assign(static_cast<size_t>(std::max(screen.rows, 0)), Row{});
+    first = 1;
+    last = INT32_MAX;
   }
-  for (int32_t r = 0; r < screen.rows; ++r) {
+  const int32_t end = std::min(last, screen.rows);
+  for (int32_t r = std::max(first, 1) - 1; r < end; ++r) {
     std::string text = rt::code_page_437_to_utf8(screen.row_text(r + 1));
     Row& row = rows_[static_cast<size_t>(r)];
     if (text == row.text) continue;

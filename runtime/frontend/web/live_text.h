@@ -7,6 +7,7 @@
 // nor digits (a prompt, a rule) says nothing.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,8 +23,11 @@ class LiveText {
   // A typing-like change this soon after a typed key shows what was typed.
   static constexpr int64_t kEchoMs = 400;
 
-  // The screen as the newest frame shows it, at `now_ms`.
-  void see(const rt::ScreenText& screen, int64_t now_ms);
+  // The screen as the newest frame shows it, at `now_ms`; only rows first..last
+  // (1-based) can have changed since the frame seen before (every row when the screen's
+  // size changed).
+  void see(const rt::ScreenText& screen, int64_t now_ms, int32_t first = 1,
+           int32_t last = INT32_MAX);
   // A key that edits the command line (a character, Backspace) went down.
   void typed(int64_t now_ms) { last_typed_ms_ = now_ms; }
   // The lines (UTF-8, trailing spaces cut) to tell now, top to bottom; each once.

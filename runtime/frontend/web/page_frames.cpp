@@ -46,6 +46,8 @@ bool PageFrames::take() {
     uint32_t* to = rgba_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
     for (int32_t x = 0; x < width_; ++x) to[x] = canvas_pixel(from[x]);
   }
+  text_first_ = 1;
+  text_last_ = 0;
   if (band_.empty()) return true;
   rt::CellGeometry cell;
   int32_t first = 1, last = INT32_MAX;
@@ -54,6 +56,8 @@ bool PageFrames::take() {
     last = (band_.end - 1) / cell.height + 1;
   }
   rt::read_screen_rows(rt::frame_pixels(frame), first, last, screen_);
+  text_first_ = first;
+  text_last_ = std::min(last, screen_.rows);
   return true;
 }
 

@@ -23,6 +23,9 @@ class PageFrames {
   int32_t height() const { return height_; }
   rt::RowBand band() const { return band_; }  // the pixel rows changed by the frame taken
   const rt::ScreenText& screen() const { return screen_; }
+  // The text rows (1-based, inclusive) the frame taken changed; first > last for none.
+  int32_t text_first() const { return text_first_; }
+  int32_t text_last() const { return text_last_; }
 
  private:
   int32_t seen_ = 0;  // the slot read last; 0 before the first
@@ -30,6 +33,8 @@ class PageFrames {
   int32_t height_ = 0;
   uint32_t font_ = 0;
   rt::RowBand band_;
+  int32_t text_first_ = 1;
+  int32_t text_last_ = 0;
   std::vector<uint32_t> rgba_;  // one RGBA pixel per word, as the canvas lays bytes
   rt::ScreenText screen_;
 };

@@ -213,7 +213,8 @@ EMSCRIPTEN_KEEPALIVE const int32_t* mw_web_take_frame() {
   auto& p = page();
   p.frame_posted.store(false);
   if (!p.frames.take()) return nullptr;
-  p.live.see(p.frames.screen(), frontend::web::page_now_ms());
+  p.live.see(p.frames.screen(), frontend::web::page_now_ms(), p.frames.text_first(),
+             p.frames.text_last());
   p.report = {static_cast<int32_t>(reinterpret_cast<uintptr_t>(p.frames.rgba())), p.frames.width(),
               p.frames.height(), p.frames.band().first, p.frames.band().end};
   return &p.report.rgba;
