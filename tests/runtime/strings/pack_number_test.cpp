@@ -105,9 +105,6 @@ TEST_F(PackNumberTest, ExtendedImagesAtTheFormatsEdges) {
       {std::ldexp(1.0L, 16383), image(0, 0x7FFE)},   // the largest power of two
       {std::ldexp(1.0L, -16382), image(0, 0x0001)},  // the smallest normal
       {std::ldexp(1.0L, -16445), image(1, 0, false)},  // the smallest denormal
-      // 1 + 2^-64 is 1 in an x87 register (a tie, rounded to even); 1 + 3 * 2^-65 rounds up.
-      {round_to_x87(1.0L + std::ldexp(1.0L, -64)), image(0, 0x3FFF)},
-      {round_to_x87(1.0L + 3 * std::ldexp(1.0L, -65)), image(1, 0x3FFF)},
   };
   for (const Case& c : cases) {
     StringValue* packed = pack_extended(c.value);
@@ -117,6 +114,13 @@ TEST_F(PackNumberTest, ExtendedImagesAtTheFormatsEdges) {
     EXPECT_EQ(std::signbit(back), std::signbit(c.value));
   }
   EXPECT_TRUE(std::isnan(unpack_extended(pack_extended(std::numeric_limits<long double>::quiet_NaN()))));
+  // Where long double holds more bits, they are rounded away as an x87 register would:
+  // 1 + 2^-64 is a tie, rounded to even (1); 1 + 3 * 2^-65 rounds up. (An x87 register
+  // running at a lower precision would round these in the addition already.)
+  if constexpr (!kLongDoubleIsX87) {
+    EXPECT_EQ(bytes(pack_extended(1.0L + std::ldexp(1.0L, -64))).substr(0, 10), image(0, 0x3FFF));
+    EXPECT_EQ(bytes(pack_extended(1.0L + 3 * std::ldexp(1.0L, -65))).substr(0, 10), image(1, 0x3FFF));
+  }
 }
 
 TEST_F(PackNumberTest, BitFields) {
