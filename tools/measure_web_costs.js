@@ -5,7 +5,7 @@
 //   frame it handed to the canvas), in the page's own clock;
 // - CPU of all the browser's processes while the game waits on the introduction, and at
 //   the prompt (where the countdown redraws its clock), as % of one core, beside the
-//   same browser with an empty page;
+//   same browser with an empty page, and after the game has ended;
 // - the WebAssembly memory (fixed) and the program's heap at the prompt, after 50 and
 //   after 500 turns.
 // The page is served by tools/serve_web.py with the isolation headers. Nothing here is a
@@ -78,7 +78,8 @@ async function main() {
     args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage'] });
   const pid = browser.process().pid;
   const page = await browser.newPage();
-  // What the browser costs with an empty page, for comparison.
+  // What the browser costs with an empty page, for comparison, once its start is over.
+  await new Promise((r) => setTimeout(r, 3000));
   const blankCpu = await cpuPercent(pid, seconds * 1000);
   await page.goto(url, { waitUntil: 'load' });
   await page.waitForFunction(() => typeof MarrowickPage !== 'undefined' &&
@@ -101,6 +102,10 @@ async function main() {
     await waitScreen(page, text);
     if (turn === 50 || turn === 500) heaps[turn] = await memory();
   }
+  // The game ended: the page's workers are stopped.
+  await page.click('#close');
+  await page.waitForFunction(() => !document.getElementById('ended').hidden, { timeout: 20000 });
+  const endedCpu = await cpuPercent(pid, seconds * 1000);
   await browser.close();
   server.kill();
   const kb = (b) => (b / 1024).toFixed(1) + ' KB';
@@ -109,6 +114,7 @@ async function main() {
   console.log(`CPU with an empty page:          ${blankCpu.toFixed(1)} % of a core (the browser alone)`);
   console.log(`CPU waiting on the introduction: ${introCpu.toFixed(1)} % of a core (at most 3 %)`);
   console.log(`CPU at the prompt:               ${promptCpu.toFixed(1)} % of a core (at most 8 %)`);
+  console.log(`CPU after the game ended:        ${endedCpu.toFixed(1)} % of a core`);
   console.log(`WebAssembly memory:             ${kb(atPrompt.wasm)} at the prompt, ` +
     `${kb(heaps[500].wasm)} after 500 turns (fixed)`);
   console.log(`heap in use:                    ${kb(atPrompt.heap)} at the prompt, ${kb(heaps[50].heap)} ` +
