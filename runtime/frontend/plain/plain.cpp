@@ -52,7 +52,9 @@ int64_t now_ms() {
       .count();
 }
 
-Observation observe() { return Observation{now_ms(), rt::key_read_tally(), rt::frame_counter()}; }
+Observation observe() {
+  return Observation{now_ms(), rt::key_read_tally(), rt::frame_counter(), rt::latest_frame()};
+}
 
 // A line gives no key releases: each key goes up right after it went down.
 void type_key(uint8_t code) {

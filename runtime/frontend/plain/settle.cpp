@@ -48,8 +48,10 @@ bool SettleRule::waits_for_key(const Observation& now) {
     return false;
   }
   const Observation& began = *wait_began_;
+  const bool composed_since =
+      now.refresh_passes != began.refresh_passes || now.latest_frame != began.latest_frame;
   return now.now_ms - began.now_ms >= kWaitSeenMs && now.reads.empty > began.reads.empty &&
-         now.refresh_passes != began.refresh_passes;
+         composed_since;
 }
 
 SettleRule::Verdict SettleRule::check(const Observation& now) {

@@ -6,8 +6,9 @@
 // and taking nothing, for a while. A drain or the flush at the start of a command reader
 // also reads without finding keys, but only once or twice before it goes on: keys typed
 // then would be thrown away. So a wait counts once the reads have gone on finding nothing
-// for longer than a flush takes, and a refresh pass has gone by since they began (by
-// when what the game drew before its wait has been composed).
+// for longer than a flush takes, and a frame has been published or a refresh pass has
+// gone by since they began (so that what the game drew before its wait has been
+// composed).
 #pragma once
 
 #include <cstdint>
@@ -21,12 +22,13 @@ struct Observation {
   int64_t now_ms = 0;
   rt::KeyReadTally reads;
   uint32_t refresh_passes = 0;  // the refresh thread's count of its composing passes
+  int32_t latest_frame = 0;     // the ring slot of the newest frame published
 };
 
 // Nothing but a clock changed for this long: the screen has settled.
 inline constexpr int64_t kQuietMs = 250;
 // Reads that find nothing over this long are a wait, not a flush.
-inline constexpr int64_t kWaitSeenMs = 35;
+inline constexpr int64_t kWaitSeenMs = 20;
 // A game that neither takes the keys typed nor changes its screen for this long has lost
 // them (a full keyboard buffer); the next line may go.
 inline constexpr int64_t kKeysLostMs = 1000;

@@ -30,9 +30,10 @@ class Game {
     if (o_.reads.hits_queued > 0) --o_.reads.hits_queued;
   }
   void queued(uint32_t codes) { o_.reads.hits_queued = codes; }
+  void publishes_frame() { o_.latest_frame = o_.latest_frame % 64 + 1; }
 
  private:
-  Observation o_{1000000, {}, 0};
+  Observation o_{1000000, {}, 0, 0};
 };
 
 // The reader's input loop: one empty read of the key-hit queue every 33 ms. After a
@@ -61,6 +62,21 @@ TEST(Settle, AKeyWaitCountsOnceItHasGoneOnOverARefreshPass) {
   const SettleRule::Verdict verdict = rule.check(game.seen());
   EXPECT_TRUE(verdict.settled);
   EXPECT_TRUE(verdict.may_type);
+}
+
+// What the game drew before its wait has been shown once a frame came after it began,
+// even before the next refresh pass.
+TEST(Settle, AFrameAfterTheWaitBeganShowsItAsSoonAsAPass) {
+  Game game;
+  SettleRule rule(game.seen());
+  game.empty_key_reads(20);
+  EXPECT_FALSE(rule.check(game.seen()).settled);
+  game.later(25);  // no refresh pass in between
+  game.empty_key_reads(20);
+  EXPECT_FALSE(rule.check(game.seen()).settled);
+  game.publishes_frame();
+  game.empty_key_reads(1);
+  EXPECT_TRUE(rule.check(game.seen()).settled);
 }
 
 TEST(Settle, AFlushIsNoWaitEvenWhenItsReadsLookLikeOne) {
@@ -148,10 +164,11 @@ TEST(Settle, AChangeOnTheScreenStartsTheWatchAgain) {
   ASSERT_TRUE(verdict.settled);
   rule.story_changed(game.seen());
   EXPECT_FALSE(rule.check(game.seen()).settled);
-  game.later(33);
+  game.later(kWaitSeenMs / 2);
   game.empty_hit_reads(1);
+  game.publishes_frame();
   EXPECT_FALSE(rule.check(game.seen()).settled);
-  reader_passes(game, rule, 2, verdict);
+  reader_passes(game, rule, 1, verdict);
   EXPECT_TRUE(verdict.settled);
 }
 
