@@ -6,6 +6,7 @@
 // output to a pipe or a file is UTF-8 with CR LF line ends.
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -18,6 +19,7 @@ namespace frontend::plain::io {
 namespace {
 
 constexpr DWORD kReadChunk = 4096;
+constexpr size_t kWriteChunk = 1 << 14;  // characters or bytes a write hands over at once
 // The reader waits while this much input has not been taken: an endless input costs
 // no more memory than this.
 constexpr size_t kMostPendingBytes = 1 << 16;
@@ -148,7 +150,7 @@ bool write_text(std::string_view text) {
     const std::wstring units = utf16_of(text);
     for (size_t at = 0; at < units.size();) {
       DWORD written = 0;
-      const DWORD chunk = static_cast<DWORD>(std::min<size_t>(units.size() - at, kReadChunk));
+      const DWORD chunk = static_cast<DWORD>(std::min(units.size() - at, kWriteChunk));
       if (!WriteConsoleW(g_lines.output, units.data() + at, chunk, &written, nullptr) || written == 0)
         return false;
       at += written;
@@ -164,7 +166,7 @@ bool write_text(std::string_view text) {
   std::string_view rest(bytes);
   while (!rest.empty()) {
     DWORD written = 0;
-    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(rest.size(), 1 << 16));
+    const DWORD chunk = static_cast<DWORD>(std::min(rest.size(), kWriteChunk));
     if (!WriteFile(g_lines.output, rest.data(), chunk, &written, nullptr) || written == 0) return false;
     rest.remove_prefix(written);
   }
