@@ -61,6 +61,29 @@ grep -qxF "                            Marrowick" "$LAST/screen" || fail "\\s la
 grep -qxF "An eerie silence settles over the empty lane." "$LAST/screen" || fail "\\s lacks the text"
 grep -qE '^ +[0-9]+: ?[0-9]+\.[0-9]+$' "$LAST/screen" || fail "\\s lacks the clock"
 
+# ---- close signals --------------------------------------------------------------------
+# SIGTERM and SIGHUP at the prompt, with the input still open, end the game as closing
+# its window does. (A shell starts background programs with SIGINT ignored, which the
+# game keeps so, as it does under nohup.)
+for signal in TERM HUP; do
+  LAST="$P_OUT/signal_$signal"
+  mkdir -p "$LAST"
+  mkfifo "$LAST/input"
+  exec 3<>"$LAST/input"
+  # env runs the game in its own process, so the signal reaches the game itself.
+  env -u DISPLAY "$MARROWICK" --plain <"$LAST/input" >"$LAST/out" 2>"$LAST/err" &
+  pid=$!
+  printf '\n' >&3
+  for i in $(seq 1 200); do grep -qxF ">" "$LAST/out" && break; sleep 0.05; done
+  has ">"
+  kill -s "$signal" "$pid"
+  code=0
+  wait "$pid" || code=$?
+  exec 3>&-
+  [ "$code" = 0 ] || fail "SIG$signal: exit code $code"
+  quiet_stderr
+done
+
 # ---- the end of the input at every kind of wait -------------------------------------------
 # <name> <the last line printed> <lines...>: the input ends there; the game ends with it.
 # Where the game has not moved, no line was printed twice.
