@@ -17,16 +17,21 @@ const FrontEnd* front_end_option(const char* option) {
 
 bool is(const char* argument, const char* option) { return std::strcmp(argument, option) == 0; }
 
-const char* g_preferred = nullptr;  // set once by main, before any thread starts
+#ifndef MW_DEFAULT_FRONTEND
+#define MW_DEFAULT_FRONTEND ""
+#endif
+// The first that MW_FRONTENDS names, unless main prefers another (set once, before any
+// thread starts).
+const char* g_preferred = MW_DEFAULT_FRONTEND;
 
 }  // namespace
 
-void prefer_front_end(const char* name) { g_preferred = name; }
+void prefer_front_end(const char* name) { g_preferred = name != nullptr ? name : ""; }
 
 const FrontEnd* default_front_end() {
   const std::vector<const FrontEnd*>& built = built_front_ends();
   for (const FrontEnd* front_end : built) {
-    if (g_preferred != nullptr && std::strcmp(front_end->name, g_preferred) == 0) return front_end;
+    if (std::strcmp(front_end->name, g_preferred) == 0) return front_end;
   }
   return built.empty() ? nullptr : built.front();
 }
