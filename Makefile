@@ -6,7 +6,8 @@
 # Tests carry labels (unit, play, cli, e2e, fuzz, package, benchmark): cd build && ctest -L play.
 # make install PREFIX=/usr/local  installs the game for players (see README, Installing).
 # make package builds the Debian package into dist/.
-# make windows  cross-builds dist/marrowick.exe and dist/marrowick-windows-x64.zip.
+# make windows  cross-builds dist/marrowick.exe, dist/marrowick-text.exe and
+#               dist/marrowick-windows-x64.zip.
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
@@ -42,7 +43,7 @@ build-windows: windows-deps
 
 windows: windows-deps
 	$(WINDOWS_CONFIGURE)
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target marrowick
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target marrowick marrowick-text
 	tools/package_windows.sh $(WINDOWS_BUILD)/game/marrowick.exe $(DIST) \
 	  $(WINDOWS_BUILD)/deps/freeglut-source/src
 

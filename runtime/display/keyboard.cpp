@@ -60,6 +60,27 @@ struct KeyboardState {
 KeyboardState g_keyboard;
 std::atomic<uint64_t> g_empty_key_reads{0};
 
+// The script thread writes these after each read; front ends read them.
+struct ReadTally {
+  std::atomic<uint64_t> taken{0};
+  std::atomic<uint64_t> empty{0};
+  std::atomic<uint32_t> empty_hit_run{0};
+  std::atomic<uint32_t> empty_key_run{0};
+};
+ReadTally g_tally;
+
+void tally_read(bool empty, bool hit_read) {
+  if (!empty) {
+    g_tally.empty_hit_run.store(0, std::memory_order_relaxed);
+    g_tally.empty_key_run.store(0, std::memory_order_relaxed);
+    g_tally.taken.fetch_add(1, std::memory_order_release);
+    return;
+  }
+  std::atomic<uint32_t>& run = hit_read ? g_tally.empty_hit_run : g_tally.empty_key_run;
+  run.fetch_add(1, std::memory_order_relaxed);
+  g_tally.empty.fetch_add(1, std::memory_order_release);
+}
+
 // How the script thread's reads pace themselves; script thread only, except the
 // counters, which tests read from their own thread.
 struct ReadPacing {
@@ -474,6 +495,7 @@ StringValue* read_key() {
     result->length = 0;
     g_empty_key_reads.fetch_add(1, std::memory_order_release);
     note_read(true, seen);
+    tally_read(true, false);
     return result;
   }
   const uint8_t character = low_memory_read_u8(kBiosDataArea + head);
@@ -484,6 +506,7 @@ StringValue* read_key() {
   result->length = (character != 0 || scan == 0) ? 1 : 2;
   low_memory_byte(kKeyboardRingHead).store(next_ring_offset(head), std::memory_order_release);
   note_read(false, seen);
+  tally_read(false, false);
   return result;
 }
 
@@ -497,6 +520,7 @@ int32_t read_key_hit() {
   for (;;) {
     if (read == g_keyboard.hit_write.load(std::memory_order_acquire)) {
       note_read(true, seen);
+      tally_read(true, true);
       return 0;
     }
     const int32_t code = g_keyboard.hits[read].load(std::memory_order_relaxed);
@@ -504,9 +528,22 @@ int32_t read_key_hit() {
     if (g_keyboard.hit_read.compare_exchange_weak(read, (read + 1) % kKeyHitQueueSize,
                                                   std::memory_order_acq_rel)) {
       note_read(false, seen);
+      tally_read(false, true);
       return code;
     }
   }
+}
+
+KeyReadTally key_read_tally() {
+  KeyReadTally tally;
+  tally.taken = g_tally.taken.load(std::memory_order_acquire);
+  tally.empty = g_tally.empty.load(std::memory_order_acquire);
+  tally.empty_hit_run = g_tally.empty_hit_run.load(std::memory_order_relaxed);
+  tally.empty_key_run = g_tally.empty_key_run.load(std::memory_order_relaxed);
+  const uint32_t write = g_keyboard.hit_write.load(std::memory_order_acquire);
+  const uint32_t read = g_keyboard.hit_read.load(std::memory_order_acquire);
+  tally.hits_queued = (write + kKeyHitQueueSize - read) % kKeyHitQueueSize;
+  return tally;
 }
 
 uint64_t key_read_sleeps() { return g_pacing.sleeps.load(std::memory_order_relaxed); }

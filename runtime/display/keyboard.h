@@ -69,4 +69,17 @@ void set_key_read_sleep_limit(int64_t milliseconds);
 // the one sign, seen from another thread, that the script is waiting for a key.
 uint64_t empty_key_reads();
 
+// What the script's key reads have found, seen from another thread. A front end that
+// types for the player (the line mode) types only once the script waits for keys, never
+// while it is still throwing keys away: a wait reads again and again without taking one,
+// while a drain or a flush stops at its first empty read or two.
+struct KeyReadTally {
+  uint64_t taken = 0;          // reads of either kind that returned a key
+  uint64_t empty = 0;          // reads of either kind that found none
+  uint32_t empty_hit_run = 0;  // read_key_hit calls that found none since a key was taken
+  uint32_t empty_key_run = 0;  // read_key calls likewise
+  uint32_t hits_queued = 0;    // codes in the key-hit queue
+};
+KeyReadTally key_read_tally();
+
 }  // namespace rt

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "runtime/display/keyboard.h"
+#include "runtime/frontend/frame_reader.h"
 #include "runtime/frontend/runtime_events.h"
 #include "runtime/frontend/terminal/cell_writer.h"
 #include "runtime/frontend/terminal/colors.h"
-#include "runtime/frontend/terminal/frames.h"
 #include "runtime/frontend/terminal/key_parser.h"
 #include "runtime/frontend/terminal/key_sequences.h"
 #include "runtime/frontend/terminal/message_box.h"
@@ -148,7 +148,7 @@ class Loop {
 
   void terminal_gone() {
     gone_ = true;
-    g_terminal.box.terminal_gone();
+    g_terminal.box.player_gone();
     rt::close_request();
   }
 
