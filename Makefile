@@ -3,7 +3,9 @@
 #            every test in both builds, after a short run of each fuzz harness; it also
 #            builds the Windows executable and runs its tests under Wine.
 #            Benchmarks are not tests: make bench runs them, one at a time.
-# Tests carry labels (unit, play, cli, e2e, fuzz, package, benchmark): cd build && ctest -L play.
+# make check the edit loop: the plain build's unit tests and headless play tests only.
+# Tests carry labels (unit, play, cli, e2e, text, wine, fuzz, package, benchmark):
+# cd build && ctest -L play.
 # make install PREFIX=/usr/local  installs the game for players (see README, Installing).
 # make package builds the Debian package into dist/.
 # make windows  cross-builds dist/marrowick.exe, dist/marrowick-text.exe and
@@ -16,7 +18,7 @@ DIST ?= dist
 PREFIX ?= /usr/local
 
 .PHONY: deps windows-deps build build-asan windows build-windows run test test-plain test-asan \
-        test-fuzz test-windows bench clean install package
+        test-fuzz test-windows check bench clean install package
 
 deps:
 	@tools/install_deps.sh
@@ -37,8 +39,14 @@ build-asan: deps
 WINDOWS_CONFIGURE = cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMW_BENCHMARKS=OFF >/dev/null
 
+# Building a test program lists its tests under Wine, and so do the tests: one wineserver
+# serves them all.
+KEEP_WINESERVER = MW_WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine-prefix \
+	  tools/wine_run.sh --keep-server 20 $(WINDOWS_BUILD)/CMakeCache.txt
+
 build-windows: windows-deps
 	$(WINDOWS_CONFIGURE)
+	$(KEEP_WINESERVER)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 windows: windows-deps
@@ -54,11 +62,15 @@ run: build
 test-plain: build
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure -LE benchmark
 
+check: build
+	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure -L '^(unit|play)$$'
+
 test-asan: build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest -j $(JOBS) --output-on-failure -LE 'e2e|benchmark'
 
 test-windows: build-windows windows
+	$(KEEP_WINESERVER)
 	cd $(WINDOWS_BUILD) && ctest -j $(JOBS) --output-on-failure
 
 # A short libFuzzer run of each fuzz harness from its seed corpus (clang).
