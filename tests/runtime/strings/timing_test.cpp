@@ -10,6 +10,7 @@
 
 #include "runtime/core/control_words.h"
 #include "runtime/core/errors.h"
+#include "runtime/core/script_wake.h"
 #include "runtime/host/host.h"
 #include "runtime/strings/timing.h"
 #include "tests/support/eventually.h"
@@ -290,6 +291,30 @@ TEST_F(TimingTest, WaitsReturnAtOnceWhileAnErrorIsPending) {
   rt::sleep_until_key(0, false);  // would wait for ever
   EXPECT_EQ(rt::limit_rate_boundary(), 0.0);
   EXPECT_EQ(rt::pending_error(), rt::kErrOverflow);
+}
+
+// A wait sleeps through its time in one go, but whatever the checkpoint acts on ends the
+// sleep at once: an error raised on another thread shows its dialog, the exit parks.
+TEST_F(TimingTest, ALongWaitIsCutShortByWhatTheCheckpointActsOn) {
+  std::atomic<int> boxes{0};
+  host::set_message_box_hook([&boxes](const std::string&, const std::string&, host::MessageBoxButtons) {
+    ++boxes;
+    return host::MessageBoxAnswer::Yes;
+  });
+  // The clock stands still: only a wake can end a sleep.
+  std::atomic<int> reads{0};
+  host::set_clock_hook([&reads] {
+    ++reads;
+    return int64_t{1000};
+  });
+  std::thread([] { rt::delay_seconds(1000); }).detach();
+  ASSERT_TRUE(mw_test::eventually([&reads] { return reads.load() >= 2; }));  // asleep
+  rt::raise_error(rt::kErrOverflow);
+  EXPECT_TRUE(mw_test::eventually([&boxes] { return boxes.load() == 1; }));
+  rt::exit_in_progress.store(1);
+  rt::signal_event_pending();
+  EXPECT_TRUE(mw_test::eventually([] { return (rt::parked_threads.load() & 1u) != 0; }));
+  rt::exit_in_progress.store(0);
 }
 
 // ---- sleep_until_key -----------------------------------------------------------
