@@ -25,7 +25,7 @@ thread_roles() {
     /^Thread [0-9]+ .*LWP [0-9]+/ { match($0, /LWP [0-9]+/); lwp = substr($0, RSTART + 4, RLENGTH - 4); next }
     /script_thread_entry/ { role[lwp] = "script" }
     /event_timer_thread_main/ { role[lwp] = "timed-event" }
-    /refresh_thread_main/ { role[lwp] = "refresh" }
+    /refresh_thread_main|run_refresh_loop/ { role[lwp] = "refresh" }
     /run_fault_reporter/ { role[lwp] = "fault-reporter" }
     END { role[pid] = "window"; for (t in role) print t, role[t] }' >"$file" || true
 }
