@@ -8,8 +8,9 @@
 // while the script runs (a script asleep until an event has drawn nothing since a
 // composition that began after it fell asleep), and the stop, the close request, the
 // display hand-over, a screen-mode change and a lock key all wake it. A text page still
-// gets its frame at each change of the blink phase. Woken, it rejoins the grid at the
-// pass it would have been at, so a change is composed at the same pass as before.
+// gets its frame at each change of the blink phase. Woken, it runs at once the pass whose
+// moment came last and keeps the grid from there, so a change is composed no later than
+// before.
 #include "runtime/display/refresh.h"
 
 #include <algorithm>
@@ -39,8 +40,6 @@ constexpr uint32_t kCompositionsPerBlinkPhase = 8;
 // Everything that needs the thread wakes it; the limit only bounds a wake that could be
 // missed.
 constexpr int64_t kIdleLimitMs = 1000;
-// A wake from an idle sleep this close after a pass's moment still runs that pass.
-constexpr int64_t kLateWakeUs = 2000;
 
 struct RefreshState {
   uint8_t phase = 0;                       // refresh_pass only
@@ -140,9 +139,10 @@ int64_t wait_for_next_pass(int64_t start_us, int64_t done) {
     }
     g_refresh.idle_sleeps.fetch_add(1, std::memory_order_relaxed);
     wait_for_refresh_wake(seen, limit_ms);
+    // The pass whose moment came last runs now, late by less than a pass: sooner than
+    // the one after it would have, and without a second sleep to reach the grid.
     const int64_t now_us = host::monotonic_microseconds();
-    const int64_t due = (now_us - start_us - kLateWakeUs + kPassUs - 1) / kPassUs;
-    next = std::max(next, due);
+    next = std::max(next, (now_us - start_us) / kPassUs);
     if (until_pass > 0) next = std::min(next, std::max(done + 1, until_pass));
   }
   const int64_t left_us = start_us + next * kPassUs - host::monotonic_microseconds();
