@@ -196,7 +196,9 @@ TEST_F(TimingTest, DelayRejectsOutOfRangeSecondsWithoutWaiting) {
 }
 
 // How many clock readings a delay takes tells how it waited: the clock is read at the
-// start and before each sleep of at most 9 ms, and not again after the last one.
+// start and before each sleep, and not again after the last one, a plain sleep of at
+// most 9 ms. A longer sleep lasts as long as the clock said was left, after which the
+// clock is read again (this scripted one always says less time has passed).
 TEST_F(TimingTest, DelayWaitsOutItsTimeOnTheClock) {
   struct Case {
     const char* what;
@@ -208,8 +210,8 @@ TEST_F(TimingTest, DelayWaitsOutItsTimeOnTheClock) {
   };
   const Case cases[] = {
       {"zero returns at once", 0, {100, 100}, 0, 0, 2},
-      // 50 ms from 1000: 30 and 20 ms left are slept 9 ms at a time with a check between;
-      // 9 ms left is the last sleep, after which the delay is over without another reading.
+      // 50 ms from 1000: 30 and then 20 ms left are slept with a check after each; 9 ms
+      // left is the last sleep, after which the delay is over without another reading.
       {"waits until the time has passed", 0.05, {1000, 1020, 1030, 1041, 1045, 1060}, 0, 4, 4},
       // 20 ms pass, the clock jumps back 520 ms, 30 more pass: 50 ms in all.
       {"carries on when the clock steps back", 0.05, {1000, 1020, 500, 530, 1040}, 100, 4, 4},
