@@ -58,11 +58,14 @@ StringValue* read_key();      // temporary of length 0, 1 or 2
 int32_t read_key_hit();       // 0 when none
 
 // Both reads, called in a loop with nothing else between them, sleep until a key event
-// (or anything that sets event_pending) or 1 ms passes; after a quarter of a second
-// without either, 8 ms. For tests: how many reads slept, how many of those sleeps a wake
-// ended, and a longer sleep limit (0 restores 1 ms).
+// (or anything that sets event_pending). Where the loop also reads the clock or draws,
+// such a sleep lasts 1 ms at most; after a quarter of a second without a wake, 8 ms.
+// For tests: how many reads slept, how many of those sleeps a wake ended, how many slept
+// until the next event, and a longer limit for the short sleeps (0 restores 1 ms), which
+// is also the least for the others.
 uint64_t key_read_sleeps();
 uint64_t key_read_sleeps_woken();
+uint64_t key_read_sleeps_until_event();
 void set_key_read_sleep_limit(int64_t milliseconds);
 
 // How many read_key calls have found the keyboard ring empty since the process started:
