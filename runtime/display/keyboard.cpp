@@ -72,6 +72,7 @@ struct ReadTally {
   std::atomic<uint64_t> empty{0};
   std::atomic<uint32_t> empty_hit_run{0};
   std::atomic<uint32_t> empty_key_run{0};
+  std::atomic<bool> asleep{false};
 };
 ReadTally g_tally;
 
@@ -346,9 +347,13 @@ void pace_read(bool yields) {
       p.sleeps_until_event.fetch_add(1, std::memory_order_relaxed);
       limit = std::max(p.sleep_limit_ms, kUntilEventSleepLimitMs);
       begin_script_quiet();  // nothing is drawn until a key or an event
+      g_tally.asleep.store(true, std::memory_order_release);
     }
     const bool woken = wait_for_script_wake(p.events_seen, limit);
-    if (reads_only) end_script_quiet();
+    if (reads_only) {
+      g_tally.asleep.store(false, std::memory_order_release);
+      end_script_quiet();
+    }
     if (woken) {
       p.sleeps_woken.fetch_add(1, std::memory_order_relaxed);
       p.sleeps_unwoken = 0;
@@ -557,6 +562,7 @@ KeyReadTally key_read_tally() {
   tally.empty = g_tally.empty.load(std::memory_order_acquire);
   tally.empty_hit_run = g_tally.empty_hit_run.load(std::memory_order_relaxed);
   tally.empty_key_run = g_tally.empty_key_run.load(std::memory_order_relaxed);
+  tally.asleep = g_tally.asleep.load(std::memory_order_acquire);
   const uint32_t write = g_keyboard.hit_write.load(std::memory_order_acquire);
   const uint32_t read = g_keyboard.hit_read.load(std::memory_order_acquire);
   tally.hits_queued = (write + kKeyHitQueueSize - read) % kKeyHitQueueSize;

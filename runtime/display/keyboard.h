@@ -82,6 +82,9 @@ struct KeyReadTally {
   uint32_t empty_hit_run = 0;  // read_key_hit calls that found none since a key was taken
   uint32_t empty_key_run = 0;  // read_key calls likewise
   uint32_t hits_queued = 0;    // codes in the key-hit queue
+  // The script sleeps in a key read until a key or an event: it reads nothing more
+  // until then, so a wait shows here rather than in the counts.
+  bool asleep = false;
 };
 KeyReadTally key_read_tally();
 

@@ -48,8 +48,8 @@ struct RefreshState {
   std::atomic<bool> lock_sync_due{true};
   // The script's long sleep in which the last composition of the refresh thread began,
   // if it began in one.
-  bool composed_quietly = false;
-  uint64_t composed_in_quiet = 0;
+  std::atomic<bool> composed_quietly{false};
+  std::atomic<uint64_t> composed_in_quiet{0};
   std::atomic<int64_t> idle_limit_ms{kIdleLimitMs};
   std::atomic<uint64_t> idle_sleeps{0};
 };
@@ -182,6 +182,12 @@ void lock_keys_changed() {
 void set_refresh_idle_limit(int64_t milliseconds) {
   g_refresh.idle_limit_ms.store(milliseconds > 0 ? milliseconds : kIdleLimitMs);
 }
+bool composed_in_script_sleep() {
+  uint64_t serial = 0;
+  return script_is_quiet(serial) && g_refresh.composed_quietly.load() &&
+         serial == g_refresh.composed_in_quiet.load();
+}
+
 uint64_t refresh_idle_sleeps() { return g_refresh.idle_sleeps.load(std::memory_order_relaxed); }
 
 void refresh_pass() {

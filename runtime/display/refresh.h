@@ -41,6 +41,9 @@ void lock_keys_changed();  // any thread; must not block
 // For tests: the longest idle sleep (0 restores a second), and how many have begun.
 void set_refresh_idle_limit(int64_t milliseconds);
 uint64_t refresh_idle_sleeps();
+// Whether the script sleeps until an event and a composition began after it fell asleep:
+// what it drew before its sleep is in a frame, and nothing new comes until it wakes.
+bool composed_in_script_sleep();
 
 // What the last composition, on whichever thread, tells of the next with the page as it
 // is: nothing new (Still), a new frame when the blink phase changes (Blinking: a text

@@ -53,7 +53,8 @@ int64_t now_ms() {
 }
 
 Observation observe() {
-  return Observation{now_ms(), rt::key_read_tally(), rt::frame_counter(), rt::latest_frame()};
+  return Observation{now_ms(), rt::key_read_tally(), rt::frame_counter(), rt::latest_frame(),
+                     rt::composed_in_script_sleep()};
 }
 
 // A line gives no key releases: each key goes up right after it went down.

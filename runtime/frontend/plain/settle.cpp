@@ -1,5 +1,7 @@
 #include "runtime/frontend/plain/settle.h"
 
+#include <algorithm>
+
 namespace frontend::plain {
 
 namespace {
@@ -39,6 +41,7 @@ bool SettleRule::waits_for_key(const Observation& now) {
     watch(now);
     return false;
   }
+  if (now.reads.asleep && now.composed_in_sleep) return true;
   if (!reads_look_like_a_wait(now.reads)) {
     wait_began_.reset();
     return false;
@@ -60,7 +63,7 @@ SettleRule::Verdict SettleRule::check(const Observation& now) {
     verdict.settled = true;
     verdict.may_type = !awaiting_ || now.reads.taken > taken_when_typed_ ||
                        now.now_ms - typed_ms_ >= kKeysLostMs;
-  } else if (now.now_ms - last_change_ms_ >= kQuietMs) {
+  } else if (now.now_ms - std::max(last_change_ms_, awaiting_ ? typed_ms_ : 0) >= kQuietMs) {
     // A game that waits without reading keys (a sleep that a key press ends): typing may
     // go on once it has taken what was typed before, all but a last release, or has
     // taken nothing for long.

@@ -1,5 +1,6 @@
 // When the line mode prints and types: the screen has settled when the game waits for a
-// key, or when nothing but a clock has changed for a short moment. Only a settled screen
+// key, or when nothing but a clock has changed for a short moment (after a line was
+// typed, a moment after the typing too: the game has not drawn its answer yet). Only a settled screen
 // is printed, and a line is typed only into a game that has taken the line before it.
 //
 // A key wait is seen in the key reads: the script reads again and again, finding nothing
@@ -8,7 +9,8 @@
 // then would be thrown away. So a wait counts once the reads have gone on finding nothing
 // for longer than a flush takes, and a frame has been published or a refresh pass has
 // gone by since they began (so that what the game drew before its wait has been
-// composed).
+// composed). A wait that only reads keys sleeps in its read until a key comes: it shows
+// as a read asleep, with a frame composed since the sleep began.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +25,9 @@ struct Observation {
   rt::KeyReadTally reads;
   uint32_t refresh_passes = 0;  // the refresh thread's count of its composing passes
   int32_t latest_frame = 0;     // the ring slot of the newest frame published
+  // The script sleeps until an event and what it drew before is composed: with
+  // `reads.asleep`, a key wait whose screen is all there.
+  bool composed_in_sleep = false;
 };
 
 // Nothing but a clock changed for this long: the screen has settled.

@@ -31,9 +31,20 @@ class Game {
   }
   void queued(uint32_t codes) { o_.reads.hits_queued = codes; }
   void publishes_frame() { o_.latest_frame = o_.latest_frame % 64 + 1; }
+  // A wait that only reads keys sleeps in its read until a key comes; the refresh thread
+  // composes once after the sleep began, then sleeps too (no more passes).
+  void sleeps_in_read(bool composed_since) {
+    o_.reads.asleep = true;
+    o_.composed_in_sleep = composed_since;
+  }
+  void wakes() {
+    o_.reads.asleep = false;
+    o_.composed_in_sleep = false;
+  }
+  void later_without_passes(int64_t ms) { o_.now_ms += ms; }
 
  private:
-  Observation o_{1000000, {}, 0, 0};
+  Observation o_{1000000, {}, 0, 0, false};
 };
 
 // The reader's input loop: one empty read of the key-hit queue every 33 ms. After a
@@ -172,10 +183,49 @@ TEST(Settle, AChangeOnTheScreenStartsTheWatchAgain) {
   EXPECT_TRUE(verdict.settled);
 }
 
+TEST(Settle, AWaitAsleepInItsReadCountsOnceItsScreenIsComposed) {
+  Game game;
+  SettleRule rule(game.seen());
+  game.later(1);
+  game.empty_key_reads(16);
+  game.sleeps_in_read(false);
+  EXPECT_FALSE(rule.check(game.seen()).settled);  // what it drew is not in a frame yet
+  game.later_without_passes(5);
+  game.sleeps_in_read(true);
+  const SettleRule::Verdict verdict = rule.check(game.seen());
+  EXPECT_TRUE(verdict.settled);  // at once: no reads or passes come while it sleeps
+  EXPECT_TRUE(verdict.may_type);
+}
+
+// Typing ends the introduction's wait; the game takes the Enter at once but draws the
+// first street a moment later. The screen was last changed long before: the next line
+// must not go before the answer to this one is on the screen.
+TEST(Settle, AfterALineTheGamesAnswerIsWaitedForEvenOnAQuietScreen) {
+  Game game;
+  SettleRule rule(game.seen());
+  game.empty_key_reads(16);
+  game.sleeps_in_read(true);
+  ASSERT_TRUE(rule.check(game.seen()).may_type);
+  game.later_without_passes(kQuietMs * 4);
+  rule.typed(game.seen());
+  game.queued(2);
+  game.wakes();
+  game.takes_key();
+  game.takes_key();
+  game.later_without_passes(kQuietMs / 2);
+  EXPECT_FALSE(rule.check(game.seen()).may_type);
+  game.later_without_passes(10);
+  rule.story_changed(game.seen());  // the first street
+  SettleRule::Verdict verdict;
+  reader_passes(game, rule, kPassesToSettle, verdict);
+  EXPECT_TRUE(verdict.settled);
+  EXPECT_TRUE(verdict.may_type);
+}
+
 TEST(Settle, WhatReadsLookLikeAWait) {
-  EXPECT_FALSE(reads_look_like_a_wait({0, 0, 1, 2, 0}));  // a flush's last round
-  EXPECT_TRUE(reads_look_like_a_wait({0, 0, 2, 0, 0}));
-  EXPECT_TRUE(reads_look_like_a_wait({0, 0, 0, 3, 0}));
+  EXPECT_FALSE(reads_look_like_a_wait({0, 0, 1, 2, 0, false}));  // a flush's last round
+  EXPECT_TRUE(reads_look_like_a_wait({0, 0, 2, 0, 0, false}));
+  EXPECT_TRUE(reads_look_like_a_wait({0, 0, 0, 3, 0, false}));
 }
 
 }  // namespace
