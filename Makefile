@@ -3,10 +3,13 @@
 #            every test in both builds, after a short run of each fuzz harness; it also
 #            builds the Windows executable and runs its tests under Wine.
 #            Benchmarks are not tests: make bench runs them, one at a time.
-# Tests carry labels (unit, play, cli, e2e, fuzz, package, web, benchmark): cd build && ctest -L play.
+# make check the edit loop: the plain build's unit tests and headless play tests only.
+# Tests carry labels (unit, play, cli, e2e, text, wine, fuzz, package, web, benchmark):
+# cd build && ctest -L play.
 # make install PREFIX=/usr/local  installs the game for players (see README, Installing).
 # make package builds the Debian package into dist/.
-# make windows  cross-builds dist/marrowick.exe and dist/marrowick-windows-x64.zip.
+# make windows  cross-builds dist/marrowick.exe, dist/marrowick-text.exe and
+#               dist/marrowick-windows-x64.zip.
 # make web      builds the browser page into dist/web and dist/marrowick-web.zip;
 # make serve-web serves it on http://127.0.0.1:8023/ with the headers it needs.
 JOBS ?= $(shell nproc)
@@ -19,7 +22,7 @@ DIST ?= dist
 PREFIX ?= /usr/local
 
 .PHONY: deps windows-deps web-deps build build-asan windows build-windows web serve-web run test \
-        test-plain test-asan test-fuzz test-windows test-web bench clean install package
+        test-plain test-asan test-fuzz test-windows test-web check bench clean install package
 
 deps:
 	@tools/install_deps.sh
@@ -43,13 +46,19 @@ build-asan: deps
 WINDOWS_CONFIGURE = cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMW_BENCHMARKS=OFF >/dev/null
 
+# Building a test program lists its tests under Wine, and so do the tests: one wineserver
+# serves them all.
+KEEP_WINESERVER = MW_WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine-prefix \
+	  tools/wine_run.sh --keep-server 20 $(WINDOWS_BUILD)/CMakeCache.txt
+
 build-windows: windows-deps
 	$(WINDOWS_CONFIGURE)
+	$(KEEP_WINESERVER)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 windows: windows-deps
 	$(WINDOWS_CONFIGURE)
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target marrowick
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target marrowick marrowick-text
 	tools/package_windows.sh $(WINDOWS_BUILD)/game/marrowick.exe $(DIST) \
 	  $(WINDOWS_BUILD)/deps/freeglut-source/src
 
@@ -68,11 +77,15 @@ run: build
 test-plain: build
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure -LE 'benchmark|web'
 
+check: build
+	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure -L '^(unit|play)$$'
+
 test-asan: build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest -j $(JOBS) --output-on-failure -LE 'e2e|benchmark|web'
 
 test-windows: build-windows windows
+	$(KEEP_WINESERVER)
 	cd $(WINDOWS_BUILD) && ctest -j $(JOBS) --output-on-failure
 
 # A short libFuzzer run of each fuzz harness from its seed corpus (clang).

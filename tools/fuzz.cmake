@@ -18,7 +18,7 @@ endforeach()
 add_executable(runtime_ops_replay ${MW_FUZZ_DIR}/runtime_ops_fuzzer.cpp ${MW_FUZZ_DIR}/replay_main.cpp)
 target_link_libraries(runtime_ops_replay PRIVATE mw_screen mw_strings mw_core mw_host Threads::Threads)
 add_test(NAME runtime_ops_fuzz_replay COMMAND runtime_ops_replay ${MW_FUZZ_DIR}/corpus/runtime_ops)
-set_tests_properties(runtime_ops_fuzz_replay PROPERTIES LABELS fuzz TIMEOUT 300)
+set_tests_properties(runtime_ops_fuzz_replay PROPERTIES LABELS fuzz TIMEOUT 300 COST 20)
 
 if(MW_FUZZERS)
   add_subdirectory(${MW_FUZZ_DIR} ${CMAKE_BINARY_DIR}/tools/fuzz)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# What the real game costs while it waits, in one run under a private Xvfb: CPU of the
-# whole process and of each thread on every waiting screen, the time from the launch to
-# the introduction's first drawn row, and anonymous memory at the prompt after 50 and
-# 500 turns.
+# What the real game costs while it waits, in one run under a private Xvfb: CPU and
+# wake-ups a second of the whole process and of each thread on every waiting screen
+# (the still ones, and the prompt, whose clock is redrawn 30 times a second), the time
+# from the launch to the introduction's first drawn row, and anonymous memory at the
+# prompt after 50 and 500 turns.
 # Usage: tools/measure_game_idle.sh <marrowick> <game_probe> <screen_text> [seconds per screen]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -36,7 +37,7 @@ say() {
   xdotool key --delay 60 Return
 }
 
-# screen <label> <fixed text on it>: the screen reached, then its CPU measured.
+# screen <label> <fixed text on it>: the screen reached, then its CPU and wake-ups measured.
 screen() {
   wait_screen screen "$2"
   sleep 0.5  # past the frames of the change itself

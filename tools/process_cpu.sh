@@ -25,7 +25,7 @@ thread_roles() {
     /^Thread [0-9]+ .*LWP [0-9]+/ { match($0, /LWP [0-9]+/); lwp = substr($0, RSTART + 4, RLENGTH - 4); next }
     /script_thread_entry/ { role[lwp] = "script" }
     /event_timer_thread_main/ { role[lwp] = "timed-event" }
-    /refresh_thread_main/ { role[lwp] = "refresh" }
+    /refresh_thread_main|run_refresh_loop/ { role[lwp] = "refresh" }
     /run_fault_reporter/ { role[lwp] = "fault-reporter" }
     END { role[pid] = "window"; for (t in role) print t, role[t] }' >"$file" || true
 }
@@ -36,6 +36,10 @@ thread_roles() {
 # script, timed-event and refresh threads; the renderer's threads are summed. CPU time
 # comes from schedstat, in nanoseconds: the tick counts of stat are too coarse for
 # threads that use a few milliseconds a second.
+# A second line gives the wake-ups over the same time: voluntary context switches (a
+# thread that sleeps, or waits for the X server's answer, and is woken again) per second,
+# of the whole process and of each thread. A laptop's battery pays for each of them, not
+# only for the processor time.
 measure_thread_cpu() {
   local pid=$1 seconds=$2 label=$3 roles=${4:-/dev/null} hz=1000000000 start end dir
   dir=$(mktemp -d "${TMPDIR:-/tmp}/thread-cpu.XXXXXX")
@@ -45,8 +49,10 @@ measure_thread_cpu() {
     local tid task
     for tid in $(ls -U /proc/"$pid"/task); do
       task=/proc/$pid/task/$tid
-      # the first field is the time spent on a processor
-      awk -v tid="$tid" -v comm="$(cat "$task/comm" 2>/dev/null)" '{ print tid, comm, $1 }' \
+      # the first field is the time spent on a processor; then the voluntary switches
+      awk -v tid="$tid" -v comm="$(cat "$task/comm" 2>/dev/null | tr -d ' ')" \
+        -v switches="$(awk '/^voluntary_ctxt_switches:/ { print $2 }' "$task/status" 2>/dev/null)" \
+        '{ print tid, comm, $1, (switches == "" ? 0 : switches) }' \
         "$task/schedstat" 2>/dev/null || true
     done
   }
@@ -58,24 +64,28 @@ measure_thread_cpu() {
   awk -v hz="$hz" -v wall="$(echo "$end - $start" | bc)" -v label="$label" \
     -v pid="$pid" -v before="$dir/before" -v roles="$roles" '
     BEGIN {
-      while ((getline line < before) > 0) { split(line, f, " "); was[f[1]] = f[3] }
+      while ((getline line < before) > 0) { split(line, f, " "); was[f[1]] = f[3]; woke[f[1]] = f[4] }
       while ((getline line < roles) > 0) { split(line, f, " "); role[f[1]] = f[2]; known++ }
     }
     {
       used = $3 - ($1 in was ? was[$1] : 0); total += used
+      wakes = $4 - ($1 in woke ? woke[$1] : 0); all_wakes += wakes
       if ($1 in role) who = role[$1]
-      else if (known > 0 && $2 !~ /^llvmpipe/) { if (used == 0) next; who = $2 "/" $1 }
+      else if (known > 0 && $2 !~ /^llvmpipe/) { if (used == 0 && wakes == 0) next; who = $2 "/" $1 }
       else if ($1 == pid) who = "window"
-      else if ($2 ~ /^llvmpipe/) { renderer += used; next }
+      else if ($2 ~ /^llvmpipe/) { renderer += used; renderer_wakes += wakes; next }
       else if (runtime < 3) { runtime++; who = runtime == 1 ? "script" : runtime == 2 ? "timed-event" : "refresh" }
-      else if (used == 0) next
+      else if (used == 0 && wakes == 0) next
       else who = $2 "/" $1
-      part[++n] = who; share[n] = used
+      part[++n] = who; share[n] = used; woken[n] = wakes
     }
     END {
       printf "%-40s %5.1f%% of one core (", label ":", 100 * total / hz / wall
       for (i = 1; i <= n; i++) printf "%s %.1f%%, ", part[i], 100 * share[i] / hz / wall
       printf "renderer threads %.1f%%)\n", 100 * renderer / hz / wall
+      printf "%-40s %5.0f wake-ups a second (", "", all_wakes / wall
+      for (i = 1; i <= n; i++) printf "%s %.0f, ", part[i], woken[i] / wall
+      printf "renderer threads %.0f)\n", renderer_wakes / wall
     }' "$dir/after"
   rm -rf "$dir"
 }

@@ -7,11 +7,14 @@ cd "$(dirname "$0")/.."
 stages=(deps windows-deps test-fuzz build-windows windows test-windows build test-plain
         build-asan test-asan)
 declare -A took
+status=0
 total_start=$(date +%s.%N)
 for stage in "${stages[@]}"; do
   start=$(date +%s.%N)
-  make "$@" "$stage"
-  took[$stage]=$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.0f", e - s }')
+  # A stage that fails is timed and marked; the stages after it still run and are timed.
+  result=
+  make "$@" "$stage" || { result=" (failed)"; status=1; }
+  took[$stage]=$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.0f", e - s }')$result
 done
 total=$(awk -v s="$total_start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.0f", e - s }')
 echo
@@ -19,3 +22,4 @@ echo "| stage | seconds |"
 echo "|---|---|"
 for stage in "${stages[@]}"; do echo "| $stage | ${took[$stage]} |"; done
 echo "| all | $total |"
+exit $status

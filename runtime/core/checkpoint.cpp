@@ -6,13 +6,17 @@
 #include "runtime/core/errors.h"
 #include "runtime/core/events.h"
 #include "runtime/core/exit_sequence.h"
+#include "runtime/core/refresh_wake.h"
+#include "runtime/core/script_wake.h"
 #include "runtime/host/host.h"
 
 namespace rt {
 
 namespace {
 
-constexpr uint32_t kPauseStepMs = 10;
+// The key that ends a pause and the exit both wake the script; the limit only bounds a
+// wake that could be missed.
+constexpr int64_t kPauseWaitLimitMs = 1000;
 // The memory-block errors cannot be continued from: their dialog has only OK.
 constexpr ErrorCode kFirstCriticalDialogCode = 300;
 constexpr ErrorCode kLastCriticalDialogCode = 313;
@@ -22,9 +26,13 @@ bool is_critical_dialog_code(ErrorCode code) {
 }
 
 void wait_while_paused_or_park() {
-  while (paused.load() || exit_in_progress.load()) {
+  for (;;) {
+    const uint64_t seen = script_wake_count();  // before the checks: no wake is missed
     if (exit_in_progress.load()) park_script_thread();
-    host::sleep_milliseconds(kPauseStepMs);
+    if (!paused.load()) return;
+    begin_script_quiet();
+    wait_for_script_wake(seen, kPauseWaitLimitMs);
+    end_script_quiet();
   }
 }
 
@@ -63,7 +71,7 @@ void show_error_dialog() {
   host::MessageBoxAnswer answer =
       host::message_box(text, caption, host::MessageBoxButtons::YesNo);
   if (answer != host::MessageBoxAnswer::Yes) {
-    stop_requested.store(1);
+    request_stop();
     park_script_thread();
   }
   clear_pending_error();

@@ -26,7 +26,7 @@ constexpr int kPassesPerSleep = 4;
 // With nothing to watch the scanner sleeps until the table is edited, a fired timer is
 // retired or the program ends, all of which wake it; the limit only bounds a wake that
 // could be missed.
-constexpr int64_t kIdleScanLimitMs = 250;
+constexpr int64_t kIdleScanLimitMs = 1000;
 
 struct EventState {
   // Allocated before main with one entry, as the table exists before start-up presets it.

@@ -48,7 +48,7 @@ void release_timed_event_scanner();
 // that it sees exit_in_progress at once.
 void wake_timed_event_scanner();
 // For tests: how long the scanner sleeps at most while no timer is armed (0 restores
-// the usual quarter second), and how many such sleeps it has begun.
+// the usual second), and how many such sleeps it has begun.
 void set_idle_scan_limit(int64_t milliseconds);
 uint64_t idle_scan_sleeps();
 

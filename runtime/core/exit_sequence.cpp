@@ -8,6 +8,8 @@ namespace rt {
 
 namespace {
 constexpr int64_t kPollStepMs = 16;
+// A parked script never runs again: it only waits for the process to end.
+constexpr int64_t kParkedSleepMs = 1000;
 constexpr uint32_t kScriptParkedBit = 1;
 constexpr uint32_t kAllParked = 3;  // script parked and timer thread returned
 }  // namespace
@@ -15,7 +17,8 @@ constexpr uint32_t kAllParked = 3;  // script parked and timer thread returned
 void park_script_thread() {
   // An OR, because the timer thread may set its own bit at the same moment.
   parked_threads.fetch_or(kScriptParkedBit);
-  for (;;) host::sleep_milliseconds(kPollStepMs);
+  begin_script_quiet();
+  for (;;) host::sleep_milliseconds(kParkedSleepMs);
 }
 
 void run_exit_sequence() {

@@ -40,6 +40,12 @@ void initialise_low_memory();
 uint8_t* low_memory();
 inline uint8_t* low_memory_at(uint32_t linear) { return low_memory() + linear; }
 
+// The BIOS tick count is brought up to date when it is read, not by a thread that wakes
+// to keep it current: once `update` is set, every read through the accessors below that
+// covers the count runs it first (and counts as the script reading the clock). Null, as
+// at start-up, leaves the count as it was written.
+void keep_tick_count_current(void (*update)());
+
 uint8_t low_memory_read_u8(uint32_t linear);
 void low_memory_write_u8(uint32_t linear, uint8_t value);
 uint16_t low_memory_read_u16(uint32_t linear);

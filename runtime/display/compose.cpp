@@ -61,6 +61,8 @@ struct ComposerState {
   std::atomic<void (*)()> frame_listener{nullptr};  // what shows the frames
   uint32_t page_font = 16;  // of the page being composed
   uint32_t page_paper = 0;
+  // What the last composition tells of the next, read by the refresh thread.
+  std::atomic<PageOutlook> outlook{PageOutlook::Still};
 };
 
 
@@ -489,12 +491,19 @@ void note_page_look(const Image& page) {
 bool compose_page(Image* live_page) {
   Image page;
   transfer_page_bytes(&page, live_page, sizeof page, PageTransfer::Copy);
+  // A text page's blink and cursor follow the passes; mode 10's colours follow the clock.
+  g_composer.outlook.store(page.mode == 0    ? PageOutlook::Blinking
+                           : page.mode == 10 ? PageOutlook::Moving
+                                             : PageOutlook::Still);
   GlyphSource glyphs{};
   if (page.mode == 0 && !glyph_source(page.font, glyphs)) return true;
   int32_t width = 0, height = 0;
   if (!frame_geometry(page, glyphs, width, height)) return true;
   reclaim_frames();
-  if (ring_full()) return false;
+  if (ring_full()) {
+    g_composer.outlook.store(PageOutlook::Moving);  // the frame is still to come
+    return false;
+  }
   note_page_look(page);
   if (page.mode == 0)
     compose_text_page(page, width, height, glyphs);
@@ -533,8 +542,12 @@ CursorLines cursor_lines(int32_t s, int32_t e, int32_t h) {
   return rest(2);
 }
 
+PageOutlook composed_page_outlook() { return g_composer.outlook.load(); }
+
 void compose_frame() {
   acknowledge_pause();
+  // A screen-mode change in progress: the page is composed once it is done.
+  if (display_pause_request.load() != 0) g_composer.outlook.store(PageOutlook::Moving);
   if (display_pause_request.load() == 0) {
     Image* page = display_page();
     if (page != nullptr && !compose_page(page)) return;

@@ -16,9 +16,12 @@
 // press and release, and by everything that sets event_pending) instead of yielding: a
 // yield with nothing else to run returns at once and would keep a core busy. A key ends
 // the sleep at once, and a loop that does work between its reads never builds a run, so
-// it never sleeps. A sleep lasts at most 1 ms; once a wait has slept a quarter of a
-// second without a wake, at most 8 ms, the step of the runtime's own timed waits, so
-// that a long wait for a player costs next to nothing.
+// it never sleeps. When the script has done nothing but read the keyboard since its last
+// empty read, nothing but a key or an event can change what the next read finds, so the
+// read sleeps until one comes. A loop that also reads the clock or draws (which
+// script_activity tells) keeps short sleeps, so that it runs at its pace: at most 1 ms,
+// and once it has slept a quarter of a second without a wake, at most 8 ms, the step of
+// the runtime's own timed waits.
 #include "runtime/display/keyboard.h"
 
 
@@ -32,6 +35,7 @@
 #include "runtime/core/errors.h"
 #include "runtime/core/library_gaps.h"
 #include "runtime/core/low_memory.h"
+#include "runtime/core/refresh_wake.h"
 #include "runtime/core/script_wake.h"
 #include "runtime/display/key_translation_table.h"
 #include "runtime/host/host.h"
@@ -47,6 +51,8 @@ constexpr int64_t kBackToBackMicroseconds = 20;      // a longer gap is work bet
 constexpr int64_t kKeyReadSleepLimitMs = 1;
 constexpr int64_t kQuietKeyReadSleepLimitMs = 8;
 constexpr int32_t kSleepsBeforeQuiet = 250;          // of 1 ms each
+// A sleep until the next key or event is bounded only against a wake that could be missed.
+constexpr int64_t kUntilEventSleepLimitMs = 1000;
 
 struct KeyboardState {
   std::mutex guard;
@@ -61,6 +67,28 @@ struct KeyboardState {
 KeyboardState g_keyboard;
 std::atomic<uint64_t> g_empty_key_reads{0};
 
+// The script thread writes these after each read; front ends read them.
+struct ReadTally {
+  std::atomic<uint64_t> taken{0};
+  std::atomic<uint64_t> empty{0};
+  std::atomic<uint32_t> empty_hit_run{0};
+  std::atomic<uint32_t> empty_key_run{0};
+  std::atomic<bool> asleep{false};
+};
+ReadTally g_tally;
+
+void tally_read(bool empty, bool hit_read) {
+  if (!empty) {
+    g_tally.empty_hit_run.store(0, std::memory_order_relaxed);
+    g_tally.empty_key_run.store(0, std::memory_order_relaxed);
+    g_tally.taken.fetch_add(1, std::memory_order_release);
+    return;
+  }
+  std::atomic<uint32_t>& run = hit_read ? g_tally.empty_hit_run : g_tally.empty_key_run;
+  run.fetch_add(1, std::memory_order_relaxed);
+  g_tally.empty.fetch_add(1, std::memory_order_release);
+}
+
 // How the script thread's reads pace themselves; script thread only, except the
 // counters, which tests read from their own thread.
 struct ReadPacing {
@@ -68,9 +96,11 @@ struct ReadPacing {
   int32_t sleeps_unwoken = 0;  // sleeps of this run that ended on the time limit
   int64_t last_read_end_us = 0;
   uint64_t events_seen = 0;  // the script wake as seen before the last empty read
+  uint64_t activity_seen = 0;  // script_activity as of the last empty read
   int64_t sleep_limit_ms = kKeyReadSleepLimitMs;
   std::atomic<uint64_t> sleeps{0};
   std::atomic<uint64_t> sleeps_woken{0};
+  std::atomic<uint64_t> sleeps_until_event{0};
 };
 
 ReadPacing g_pacing;
@@ -243,9 +273,9 @@ void enter_special(int32_t code, bool scroll_lock_was_held) {
 
 void request_break() {
   if (program_handles_close.load() != 0) {
-    close_requests.fetch_or(2);
+    add_close_request(2);
   } else {
-    stop_requested.store(1);
+    request_stop();
   }
 }
 
@@ -310,10 +340,22 @@ void pace_read(bool yields) {
   if (p.empty_run < kSpinningReads) p.sleeps_unwoken = 0;
   if (p.empty_run >= kSpinningReads) {
     p.sleeps.fetch_add(1, std::memory_order_relaxed);
-    const int64_t limit = p.sleeps_unwoken < kSleepsBeforeQuiet
-                              ? p.sleep_limit_ms
-                              : std::max(p.sleep_limit_ms, kQuietKeyReadSleepLimitMs);
-    if (wait_for_script_wake(p.events_seen, limit)) {
+    const bool reads_only = script_activity() == p.activity_seen;
+    int64_t limit = p.sleeps_unwoken < kSleepsBeforeQuiet
+                        ? p.sleep_limit_ms
+                        : std::max(p.sleep_limit_ms, kQuietKeyReadSleepLimitMs);
+    if (reads_only) {
+      p.sleeps_until_event.fetch_add(1, std::memory_order_relaxed);
+      limit = std::max(p.sleep_limit_ms, kUntilEventSleepLimitMs);
+      begin_script_quiet();  // nothing is drawn until a key or an event
+      g_tally.asleep.store(true, std::memory_order_release);
+    }
+    const bool woken = wait_for_script_wake(p.events_seen, limit);
+    if (reads_only) {
+      g_tally.asleep.store(false, std::memory_order_release);
+      end_script_quiet();
+    }
+    if (woken) {
       p.sleeps_woken.fetch_add(1, std::memory_order_relaxed);
       p.sleeps_unwoken = 0;
     } else {
@@ -330,6 +372,7 @@ void note_read(bool empty, uint64_t seen) {
   if (empty) {
     ++p.empty_run;
     p.events_seen = seen;
+    p.activity_seen = script_activity();
   } else {
     p.empty_run = 0;
   }
@@ -475,6 +518,7 @@ StringValue* read_key() {
     result->length = 0;
     g_empty_key_reads.fetch_add(1, std::memory_order_release);
     note_read(true, seen);
+    tally_read(true, false);
     return result;
   }
   const uint8_t character = low_memory_read_u8(kBiosDataArea + head);
@@ -485,6 +529,7 @@ StringValue* read_key() {
   result->length = (character != 0 || scan == 0) ? 1 : 2;
   low_memory_byte(kKeyboardRingHead).store(next_ring_offset(head), std::memory_order_release);
   note_read(false, seen);
+  tally_read(false, false);
   return result;
 }
 
@@ -498,6 +543,7 @@ int32_t read_key_hit() {
   for (;;) {
     if (read == g_keyboard.hit_write.load(std::memory_order_acquire)) {
       note_read(true, seen);
+      tally_read(true, true);
       return 0;
     }
     const int32_t code = g_keyboard.hits[read].load(std::memory_order_relaxed);
@@ -505,13 +551,30 @@ int32_t read_key_hit() {
     if (g_keyboard.hit_read.compare_exchange_weak(read, (read + 1) % kKeyHitQueueSize,
                                                   std::memory_order_acq_rel)) {
       note_read(false, seen);
+      tally_read(false, true);
       return code;
     }
   }
 }
 
+KeyReadTally key_read_tally() {
+  KeyReadTally tally;
+  tally.taken = g_tally.taken.load(std::memory_order_acquire);
+  tally.empty = g_tally.empty.load(std::memory_order_acquire);
+  tally.empty_hit_run = g_tally.empty_hit_run.load(std::memory_order_relaxed);
+  tally.empty_key_run = g_tally.empty_key_run.load(std::memory_order_relaxed);
+  tally.asleep = g_tally.asleep.load(std::memory_order_acquire);
+  const uint32_t write = g_keyboard.hit_write.load(std::memory_order_acquire);
+  const uint32_t read = g_keyboard.hit_read.load(std::memory_order_acquire);
+  tally.hits_queued = (write + kKeyHitQueueSize - read) % kKeyHitQueueSize;
+  return tally;
+}
+
 uint64_t key_read_sleeps() { return g_pacing.sleeps.load(std::memory_order_relaxed); }
 uint64_t key_read_sleeps_woken() { return g_pacing.sleeps_woken.load(std::memory_order_relaxed); }
+uint64_t key_read_sleeps_until_event() {
+  return g_pacing.sleeps_until_event.load(std::memory_order_relaxed);
+}
 void set_key_read_sleep_limit(int64_t milliseconds) {
   g_pacing.sleep_limit_ms = milliseconds > 0 ? milliseconds : kKeyReadSleepLimitMs;
 }

@@ -58,15 +58,34 @@ StringValue* read_key();      // temporary of length 0, 1 or 2
 int32_t read_key_hit();       // 0 when none
 
 // Both reads, called in a loop with nothing else between them, sleep until a key event
-// (or anything that sets event_pending) or 1 ms passes; after a quarter of a second
-// without either, 8 ms. For tests: how many reads slept, how many of those sleeps a wake
-// ended, and a longer sleep limit (0 restores 1 ms).
+// (or anything that sets event_pending). Where the loop also reads the clock or draws,
+// such a sleep lasts 1 ms at most; after a quarter of a second without a wake, 8 ms.
+// For tests: how many reads slept, how many of those sleeps a wake ended, how many slept
+// until the next event, and a longer limit for the short sleeps (0 restores 1 ms), which
+// is also the least for the others.
 uint64_t key_read_sleeps();
 uint64_t key_read_sleeps_woken();
+uint64_t key_read_sleeps_until_event();
 void set_key_read_sleep_limit(int64_t milliseconds);
 
 // How many read_key calls have found the keyboard ring empty since the process started:
 // the one sign, seen from another thread, that the script is waiting for a key.
 uint64_t empty_key_reads();
+
+// What the script's key reads have found, seen from another thread. A front end that
+// types for the player (the line mode) types only once the script waits for keys, never
+// while it is still throwing keys away: a wait reads again and again without taking one,
+// while a drain or a flush stops at its first empty read or two.
+struct KeyReadTally {
+  uint64_t taken = 0;          // reads of either kind that returned a key
+  uint64_t empty = 0;          // reads of either kind that found none
+  uint32_t empty_hit_run = 0;  // read_key_hit calls that found none since a key was taken
+  uint32_t empty_key_run = 0;  // read_key calls likewise
+  uint32_t hits_queued = 0;    // codes in the key-hit queue
+  // The script sleeps in a key read until a key or an event: it reads nothing more
+  // until then, so a wait shows here rather than in the counts.
+  bool asleep = false;
+};
+KeyReadTally key_read_tally();
 
 }  // namespace rt

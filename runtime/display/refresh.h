@@ -16,12 +16,41 @@ void enable_auto_display();
 // frames can sleep while nothing is new. It must not block.
 void set_frame_listener(void (*listener)());
 
-// One pass of the refresh loop (refresh_thread_main repeats it for ever).
+// One pass of the refresh loop, its 16 ms sleep included: the close request, the stop,
+// and every second pass a composition while display is automatic, the others the
+// lock-key sync.
 void refresh_pass();
-// The emulated BIOS tick count at 0x46C, kept in step with the local time of day.
+// The refresh thread's loop, until `running` reads false (refresh_thread_main runs it
+// for ever). Its passes keep a 16 ms grid; while nothing they would act on can change
+// (the script asleep until an event after a composition that followed its last drawing,
+// or display in the script's hands; no lock key changed) it sleeps until woken
+// (refresh_wake.h) or until the next blink of a text page is due, and rejoins the grid
+// where it would have been, so every frame it would have composed is still composed on
+// time.
+void run_refresh_loop(const std::atomic<bool>& running);
+// The emulated BIOS tick count at 0x46C, kept in step with the local time of day. The
+// refresh loop has low memory run it whenever the count is read.
 void update_tick_counter();
 // Mirrors the host's Caps, Num and Scroll Lock toggles into the keyboard model.
 void sync_lock_keys();
+// A front end that is told of every change of the host's lock keys says so once (before
+// the refresh thread starts, or at any time) and then calls lock_keys_changed at each:
+// the refresh thread then syncs only when told, instead of asking the host every 32 ms.
+void set_lock_key_events(bool reported);
+void lock_keys_changed();  // any thread; must not block
+// For tests: the longest idle sleep (0 restores a second), and how many have begun.
+void set_refresh_idle_limit(int64_t milliseconds);
+uint64_t refresh_idle_sleeps();
+// Whether the script sleeps until an event and a composition began after it fell asleep:
+// what it drew before its sleep is in a frame, and nothing new comes until it wakes.
+bool composed_in_script_sleep();
+
+// What the last composition, on whichever thread, tells of the next with the page as it
+// is: nothing new (Still), a new frame when the blink phase changes (Blinking: a text
+// page's blinking cells and cursor), or possibly at any pass (Moving: mode 10's colours
+// follow the clock, a full ring or a screen-mode change held a frame back).
+enum class PageOutlook : uint8_t { Still, Blinking, Moving };
+PageOutlook composed_page_outlook();
 
 // ---- the ring of composed frames ---------------------------------------------------
 // Frame rows first .. end - 1; empty when first >= end.

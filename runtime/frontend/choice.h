@@ -14,6 +14,13 @@ namespace frontend {
 // The front ends this build contains; the first is the one that runs by default.
 const std::vector<const FrontEnd*>& built_front_ends();
 
+// A program may start in another front end than the first (the Windows console program
+// starts in the line mode): the one named, if this build has it. Before the options are
+// taken.
+void prefer_front_end(const char* name);
+// The front end that runs when no option picks one; null when the build has none.
+const FrontEnd* default_front_end();
+
 struct OwnOptions {
   const FrontEnd* front_end = nullptr;  // the default unless an option picked another
   bool help = false;                    // --help or -h

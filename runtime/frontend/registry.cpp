@@ -7,6 +7,9 @@
 #ifdef MW_FRONTEND_TERMINAL
 #include "runtime/frontend/terminal/terminal.h"
 #endif
+#ifdef MW_FRONTEND_PLAIN
+#include "runtime/frontend/plain/plain.h"
+#endif
 #ifdef MW_FRONTEND_HEADLESS
 #include "runtime/frontend/headless/headless.h"
 #endif
@@ -23,6 +26,9 @@ const std::vector<const FrontEnd*>& built_front_ends() {
 #endif
 #ifdef MW_FRONTEND_TERMINAL
       &terminal::terminal_front_end(),
+#endif
+#ifdef MW_FRONTEND_PLAIN
+      &plain::plain_front_end(),
 #endif
 #ifdef MW_FRONTEND_HEADLESS
       &headless::headless_front_end(),

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "runtime/core/control_words.h"
+#include "runtime/core/refresh_wake.h"
 #include "runtime/core/script_wake.h"
 #include "runtime/display/keyboard.h"
 
@@ -46,7 +47,7 @@ bool is_toggle_state(int32_t code) {
 
 void window_event_hook(int32_t kind, int32_t a, int32_t b) {
   if (kind == kCloseEvent) {
-    close_requests.fetch_or(kWindowCloseBit);
+    add_close_request(kWindowCloseBit);
     raise_script_wake();  // a script that handles the close itself may be asleep in a read
     return;
   }

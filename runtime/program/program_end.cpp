@@ -6,6 +6,7 @@
 #include "runtime/core/command_line.h"
 #include "runtime/core/control_words.h"
 #include "runtime/core/exit_sequence.h"
+#include "runtime/core/refresh_wake.h"
 #include "runtime/program/program.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/display/refresh.h"
@@ -98,7 +99,7 @@ void end_program() {
   drain_key_buffer();
   enable_auto_display();
   wait_for_any_key();
-  stop_requested.store(1);
+  request_stop();
   park_script_thread();
 }
 

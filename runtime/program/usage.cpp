@@ -1,5 +1,7 @@
 #include "runtime/program/usage.h"
 
+#include <algorithm>
+
 #include "runtime/frontend/choice.h"
 
 namespace rt {
@@ -8,12 +10,34 @@ const char* const kVersion = MW_VERSION;
 
 namespace {
 
+struct FrontEndHelp {
+  const char* name;
+  const char* what;
+};
+// The help lines start in this column, as those of the other options do.
+constexpr size_t kHelpColumn = 23;
+constexpr FrontEndHelp kFrontEndHelp[] = {
+    {"window", "the game in a window"},
+    {"terminal", "the screen drawn in this terminal, its keys read from there"},
+    {"plain", "line by line: new text printed, lines typed in (screen readers,\n"
+              "                       SSH, pipes; the line \\h lists the mode's own commands)"},
+};
+
+const char* help_of(const char* name) {
+  for (const FrontEndHelp& help : kFrontEndHelp) {
+    if (std::string(help.name) == name) return help.what;
+  }
+  return "";
+}
+
 std::string front_end_options() {
   std::string text;
-  const auto& built = frontend::built_front_ends();
-  for (size_t i = 0; i < built.size(); ++i) {
-    text += "  --" + std::string(built[i]->name);
-    text += i == 0 ? "  (the default)\n" : "\n";
+  for (const frontend::FrontEnd* front_end : frontend::built_front_ends()) {
+    std::string line = "  --" + std::string(front_end->name);
+    line.resize(std::max(line.size() + 1, kHelpColumn), ' ');
+    line += help_of(front_end->name);
+    if (front_end == frontend::default_front_end()) line += " (the default)";
+    text += line + "\n";
   }
   return text;
 }

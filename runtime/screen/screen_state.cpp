@@ -10,6 +10,8 @@
 #include "runtime/core/control_words.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/low_memory.h"
+#include "runtime/core/refresh_wake.h"
+#include "runtime/core/script_wake.h"
 #include "runtime/host/host.h"
 #include "runtime/screen/drawing.h"
 #include "runtime/screen/fonts.h"
@@ -493,6 +495,7 @@ bool is_valid_handle(int32_t handle) {
 }
 
 int32_t resolve_image_ref(int32_t ref, bool given, int32_t default_slot) {
+  note_script_activity();
   if (!given) {
     // After a rebuild that ran out of storage nothing is selected: there is no image to
     // default to until a screen mode is set again.
@@ -520,8 +523,16 @@ int32_t resolve_image_ref(int32_t ref, bool given, int32_t default_slot) {
 int32_t destination_slot() { return g.destination_slot; }
 int32_t source_slot() { return g.source_slot; }
 int32_t display_page_slot() { return g.display_slot.load(); }
-Image* destination() { return g.destination; }
-Image* source() { return g.source; }
+// The script's way to every drawing, printing and palette operation: a key wait that
+// comes after one has not been made by a loop that only reads keys.
+Image* destination() {
+  note_script_activity();
+  return g.destination;
+}
+Image* source() {
+  note_script_activity();
+  return g.source;
+}
 Image* display_page() { return g.display.load(std::memory_order_acquire); }
 
 void select_destination(int32_t slot) {
@@ -682,6 +693,7 @@ void set_storage_allocator(StorageAllocator allocator) { g.allocate_storage = al
 void pause_display() {
   uint32_t expected = 0;
   display_pause_request.compare_exchange_strong(expected, 1);
+  raise_refresh_wake();  // a composer asleep between passes answers at its next one
   // The composer answers 2 and then keeps off the screen; an exit in progress means it
   // may never answer.
   while (display_pause_request.load() != 2 && exit_in_progress.load() == 0) {

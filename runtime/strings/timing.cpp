@@ -1,6 +1,9 @@
-// Timing services. Every wait is built from host sleeps of at most 9 ms with the
-// statement checkpoint between them, so a waiting script still notices errors, timed
-// events, the Pause key and the exit.
+// Timing services. A wait sleeps until its time is up or until something wakes the
+// script (a key, and everything that sets event_pending: an error, a due timer, the
+// Pause key, the exit), then runs the statement checkpoint and looks at the clock again.
+// A waiting script so notices errors, timed events, the Pause key and the exit at once,
+// and wakes no more often than its wait needs. The last few milliseconds of a wait are
+// one plain sleep of the exact whole milliseconds left.
 #include "runtime/strings/timing.h"
 
 #include <cmath>
@@ -9,6 +12,7 @@
 #include "runtime/core/checkpoint.h"
 #include "runtime/core/control_words.h"
 #include "runtime/core/errors.h"
+#include "runtime/core/script_wake.h"
 #include "runtime/host/host.h"
 
 namespace rt {
@@ -17,7 +21,9 @@ namespace {
 
 constexpr int64_t kMillisecondsPerDay = 86'400'000;
 constexpr double kTimerTicksPerSecond = 18.2;
-constexpr int64_t kLongestSleepBetweenChecks = 9;
+constexpr int64_t kLongestPlainSleep = 9;
+// A sleep until a key bounds its wait by this only against a wake that could be missed.
+constexpr int64_t kKeySleepLimitMs = 1000;
 constexpr double kLongestDelaySeconds = 2'147'483.647;
 constexpr double kLongestRatePeriodMs = 60'000.0;
 constexpr double kLateGraceMs = 16.0;
@@ -28,15 +34,29 @@ struct TimingState {
 
 TimingState g_timing;
 
-// One step of a wait with r milliseconds left. Returns true when the wait is over.
+// The script sleeps until woken or `limit_ms` have passed; the screen stays as it is
+// meanwhile. True when woken.
+bool sleep_on_script_wake(uint64_t seen, int64_t limit_ms) {
+  begin_script_quiet();
+  const bool woken = wait_for_script_wake(seen, limit_ms);
+  end_script_quiet();
+  return woken;
+}
+
+// One step of a wait with r milliseconds left. Returns true when the wait is over. A
+// longer wait sleeps to its end (rounded up, so that the clock has got there), unless
+// woken first, and is then checked against the clock again.
 bool waiting_step(double remaining_ms) {
   int64_t w = static_cast<int64_t>(remaining_ms);
   if (w <= 0) w = 1;
-  if (w <= kLongestSleepBetweenChecks) {
+  if (w <= kLongestPlainSleep) {
     host::sleep_milliseconds(w);
     return true;
   }
-  host::sleep_milliseconds(kLongestSleepBetweenChecks);
+  const uint64_t seen = script_wake_count();
+  if (event_pending.load() == 0) {
+    sleep_on_script_wake(seen, static_cast<int64_t>(std::ceil(remaining_ms)));
+  }
   statement_checkpoint(0);
   return false;
 }
@@ -74,6 +94,7 @@ uint32_t milliseconds_since_midnight() {
 }
 
 double read_timer(double accuracy, bool accuracy_given) {
+  note_script_activity();
   if (error_pending()) return 0.0;
   if (accuracy_given && !(accuracy > 0.0)) {
     raise_error(kErrIllegalFunctionCall);
@@ -89,6 +110,7 @@ double read_timer(double accuracy, bool accuracy_given) {
 }
 
 void delay_seconds(double seconds) {
+  note_script_activity();
   int64_t start = elapsed_milliseconds();
   if (error_pending()) return;
   if (!(seconds >= 0.0 && seconds <= kLongestDelaySeconds)) {
@@ -110,6 +132,7 @@ void delay_seconds(double seconds) {
 }
 
 void limit_rate(double passes_per_second) {
+  note_script_activity();
   if (error_pending()) return;
   if (!(passes_per_second > 0.0)) {
     raise_error(kErrIllegalFunctionCall);
@@ -145,13 +168,17 @@ void limit_rate(double passes_per_second) {
 void sleep_until_key(int32_t seconds, bool seconds_given) {
   if (error_pending()) return;
   key_press_signal.store(0);
+  if (seconds_given) note_script_activity();
   int64_t start = seconds_given ? elapsed_milliseconds() : 0;
   int64_t limit = seconds_given ? static_cast<int64_t>(seconds) * 1000 : 0;
   for (;;) {
+    // Taken before the checks: a key pressed after them has changed it by the sleep.
+    const uint64_t seen = script_wake_count();
     statement_checkpoint(0);
     if (key_press_signal.load() != 0 || exit_in_progress.load() != 0) return;
     if (limit <= 0) {
-      host::sleep_milliseconds(kLongestSleepBetweenChecks);
+      // Every key press and everything the checkpoint acts on wakes the script.
+      if (event_pending.load() == 0) sleep_on_script_wake(seen, kKeySleepLimitMs);
       continue;
     }
     int64_t now = elapsed_milliseconds();

@@ -8,4 +8,5 @@ if(TARGET send_close)
     set_tests_properties(e2e_${t} PROPERTIES LABELS e2e TIMEOUT 180
       ENVIRONMENT "MARROWICK=$<TARGET_FILE:marrowick>;SEND_CLOSE=$<TARGET_FILE:send_close>;SCREEN_TEXT=$<TARGET_FILE:screen_text>")
   endforeach()
+  mw_long_test(15 e2e_game_play_e2e)
 endif()

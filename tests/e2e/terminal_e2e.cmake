@@ -11,3 +11,5 @@ foreach(t terminal_play terminal_resize terminal_signals terminal_message_box
   set_tests_properties(text_${t} PROPERTIES LABELS text TIMEOUT 150
                        ENVIRONMENT "${MW_TERMINAL_E2E_ENV}")
 endforeach()
+mw_long_test(20 text_terminal_keys text_terminal_message_box)
+mw_long_test(10 text_terminal_signals text_terminal_play)

@@ -6,7 +6,9 @@
 # sequences) and as raw bytes (VT220 and the Linux console, split sequences, garbage).
 source "$(dirname "$0")/terminal_lib.sh"
 
-start_in_pane "$KEYBOARD_PROBE" "$T_OUT/keys.log" --terminal
+# A whole second for the rest of an escape sequence: the two halves of the split sequence
+# below are two tmux commands, which a loaded machine may run far apart.
+start_in_pane ESCDELAY=1000 "$KEYBOARD_PROBE" "$T_OUT/keys.log" --terminal
 until_true "$WAIT_SECONDS" grep -qx ready "$T_OUT/keys.log" || fail "the probe did not start"
 
 # The log's key-hit codes and ring entries since the last check, as "hits | keys".

@@ -14,4 +14,5 @@ if(TARGET send_close AND TARGET stubborn_wm)
     set_tests_properties(e2e_${t} PROPERTIES LABELS e2e TIMEOUT 150
                          ENVIRONMENT "${MW_WINDOW_E2E_ENV}")
   endforeach()
+  mw_long_test(20 e2e_display_lost e2e_window_size_kept)
 endif()

@@ -15,8 +15,14 @@ WAIT_CALLS=poll,ppoll,select,pselect6,epoll_wait,epoll_pwait,nanosleep,clock_nan
 # window_thread_waits <name>: how often the window thread waited in the next 2 seconds
 # (its calls that wait, as strace counts them). A count of wake-ups, not a time.
 window_thread_waits() {
-  local out="$E2E_OUT/waits_$1.txt"
-  timeout -s INT 2 strace -q -c -o "$out" -e trace="$WAIT_CALLS" -p "$GAME_PID" || true
+  local out="$E2E_OUT/waits_$1.txt" try
+  # On a loaded machine strace may still be attaching when its two seconds are up, and
+  # then it writes nothing: it tries again.
+  for try in 1 2 3; do
+    rm -f "$out"
+    timeout -s INT 2 strace -q -c -o "$out" -e trace="$WAIT_CALLS" -p "$GAME_PID" || true
+    [ -s "$out" ] && break
+  done
   [ -s "$out" ] || fail "strace could not follow the window thread"
   awk '$NF == "total" {print $4}' "$out"
 }

@@ -15,4 +15,13 @@ if(TARGET send_close)
                    ${MW_WINDOWS_DIST}/marrowick.exe $<TARGET_FILE:send_close> 10 30)
   set_tests_properties(e2e_windows_exit_runs PROPERTIES LABELS "e2e;wine" TIMEOUT 450
     SKIP_RETURN_CODE 77 ENVIRONMENT "MW_WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix-exit-runs")
+  mw_long_test(90 e2e_windows_play)
+  mw_long_test(50 e2e_windows_exit_runs)
 endif()
+
+# The packaged console program under Wine with walkthroughs piped in (no display needed).
+add_test(NAME e2e_windows_plain
+         COMMAND timeout 500 bash ${CMAKE_CURRENT_LIST_DIR}/plain_wine_test.sh
+                 ${MW_WINDOWS_DIST}/marrowick-text.exe ${CMAKE_SOURCE_DIR}/tools/wine_run.sh)
+set_tests_properties(e2e_windows_plain PROPERTIES LABELS "e2e;wine" TIMEOUT 540
+  SKIP_RETURN_CODE 77 ENVIRONMENT "MW_WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix-plain")

@@ -11,3 +11,11 @@ if(WIN32)
   target_link_libraries(marrowick_injected_error PRIVATE mw_game mw_program)
   set_target_properties(marrowick_injected_error PROPERTIES WIN32_EXECUTABLE ON)
 endif()
+
+# The console program under Wine with walkthroughs piped in (the Windows build's tests).
+if(WIN32)
+  add_test(NAME text_plain_windows
+           COMMAND timeout 500 bash ${CMAKE_SOURCE_DIR}/tests/e2e/plain_wine_test.sh
+                   $<TARGET_FILE:marrowick-text> ${CMAKE_SOURCE_DIR}/tools/wine_run.sh)
+  set_tests_properties(text_plain_windows PROPERTIES LABELS "text;wine" TIMEOUT 540)
+endif()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The Windows zip of `make windows` as players get it: the executable, the players' text
-# and the third-party notices, nothing else; both texts with CR LF line ends; and notices
+# The Windows zip of `make windows` as players get it: the executable, the console
+# program, the players' text and the third-party notices, nothing else; both texts with CR LF line ends; and notices
 # that carry, under each library's heading, that library's licence: FreeGLUT's (every line
 # of the COPYING file of the source the exe was built from, when that source is at hand),
 # the mingw-w64 runtime's, winpthreads' and the GCC Runtime Library Exception. Skipped
@@ -18,14 +18,26 @@ zip_path, copying = sys.argv[1], sys.argv[2]
 problems = []
 with zipfile.ZipFile(zip_path) as archive:
     names = sorted(archive.namelist())
-    expected = ["README-Windows.txt", "THIRD-PARTY-NOTICES.txt", "marrowick.exe"]
+    expected = ["README-Windows.txt", "THIRD-PARTY-NOTICES.txt", "marrowick-text.exe", "marrowick.exe"]
     if names != expected:
         sys.exit("the zip holds %s, not %s" % (names, expected))
     exe = archive.read("marrowick.exe")
+    text_exe = archive.read("marrowick-text.exe")
     texts = {name: archive.read(name) for name in expected if name.endswith(".txt")}
 
-if exe[:2] != b"MZ":
-    problems.append("marrowick.exe is no Windows executable")
+def pe_subsystem(data):
+    """The subsystem a Windows executable asks for: 2 a window, 3 a console."""
+    if data[:2] != b"MZ":
+        return None
+    pe = int.from_bytes(data[0x3C:0x40], "little")
+    if data[pe:pe + 4] != b"PE\0\0":
+        return None
+    return int.from_bytes(data[pe + 24 + 68:pe + 24 + 70], "little")
+
+if pe_subsystem(exe) != 2:
+    problems.append("marrowick.exe is no Windows program with a window (subsystem %s)" % pe_subsystem(exe))
+if pe_subsystem(text_exe) != 3:
+    problems.append("marrowick-text.exe is no console program (subsystem %s)" % pe_subsystem(text_exe))
 for name, data in texts.items():
     lines = data.split(b"\n")
     bare = [i + 1 for i, line in enumerate(lines[:-1]) if not line.endswith(b"\r")]
@@ -34,6 +46,8 @@ for name, data in texts.items():
 readme = texts["README-Windows.txt"].decode("utf-8")
 if "THIRD-PARTY-NOTICES.txt" not in readme:
     problems.append("README-Windows.txt does not point to THIRD-PARTY-NOTICES.txt")
+if "marrowick-text.exe" not in readme:
+    problems.append("README-Windows.txt does not tell of marrowick-text.exe")
 
 # The notices by section: a heading is a line underlined with '=' of its length.
 notices = texts["THIRD-PARTY-NOTICES.txt"].decode("utf-8").replace("\r\n", "\n").split("\n")

@@ -11,6 +11,7 @@
 #include "runtime/core/control_words.h"
 #include "runtime/core/events.h"
 #include "runtime/core/low_memory.h"
+#include "runtime/core/script_wake.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/display/refresh.h"
 #include "runtime/display/screen_text.h"
@@ -151,7 +152,11 @@ void start_headless_runtime(rt::ScriptBody body, const HeadlessOptions& options)
 
 int64_t fake_now_ms() { return harness().now_ms.load(); }
 void advance_clock_ms(int64_t ms) {
-  if (ms > 0) harness().now_ms.fetch_add(ms);
+  if (ms <= 0) return;
+  harness().now_ms.fetch_add(ms);
+  // A script waiting for its time sleeps until the time it expects on the real clock:
+  // the moved clock wakes it to look again.
+  rt::raise_script_wake();
 }
 
 void press_key(int32_t code) { rt::key_pressed(code); }

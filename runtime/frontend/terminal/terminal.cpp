@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "runtime/display/keyboard.h"
+#include "runtime/frontend/frame_reader.h"
 #include "runtime/frontend/runtime_events.h"
 #include "runtime/frontend/terminal/cell_writer.h"
 #include "runtime/frontend/terminal/colors.h"
-#include "runtime/frontend/terminal/frames.h"
 #include "runtime/frontend/terminal/key_parser.h"
 #include "runtime/frontend/terminal/key_sequences.h"
 #include "runtime/frontend/terminal/message_box.h"
@@ -25,8 +25,11 @@ namespace frontend::terminal {
 namespace {
 
 // A lone ESC is the Escape key once this long has passed with nothing after it: a
-// terminal sends the bytes of one key's sequence together.
+// terminal sends the bytes of one key's sequence together. A slow link (a serial line,
+// ssh on a busy network) may need longer: ESCDELAY sets it in milliseconds, as curses
+// programs read it.
 constexpr int64_t kEscapeWaitMs = 50;
+constexpr int64_t kLongestEscapeWaitMs = 10000;
 // A new frame, a key or a signal wakes the loop at once; the limit only bounds a wake
 // that could be missed.
 constexpr int64_t kIdleWaitMs = 1000;
@@ -41,6 +44,18 @@ struct TerminalState {
   BoxHandoff box;
 };
 TerminalState g_terminal;
+
+int64_t escape_wait_ms() {
+  static const int64_t wait = [] {
+    const char* text = std::getenv("ESCDELAY");
+    if (text == nullptr || *text == '\0') return kEscapeWaitMs;
+    char* end = nullptr;
+    const long long value = std::strtoll(text, &end, 10);
+    if (*end != '\0' || value < 0 || value > kLongestEscapeWaitMs) return kEscapeWaitMs;
+    return static_cast<int64_t>(value);
+  }();
+  return wait;
+}
 
 int64_t now_ms() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -117,7 +132,7 @@ class Loop {
     std::vector<KeyEvent> keys;
     if (!input.empty()) {
       parser_.feed(input, keys);
-      if (parser_.waiting()) escape_deadline_ = now_ms() + kEscapeWaitMs;
+      if (parser_.waiting()) escape_deadline_ = now_ms() + escape_wait_ms();
     } else if (parser_.waiting() && now_ms() >= escape_deadline_) {
       parser_.flush(keys);
     }
@@ -148,7 +163,7 @@ class Loop {
 
   void terminal_gone() {
     gone_ = true;
-    g_terminal.box.terminal_gone();
+    g_terminal.box.player_gone();
     rt::close_request();
   }
 

@@ -29,13 +29,16 @@ constexpr int kInitialWidth = 1024;
 constexpr int kInitialHeight = 552;
 constexpr unsigned kTimerDelayMs = 8;
 // With nothing to draw the loop waits for events or a new frame, either of which wakes
-// it; the limit only bounds a wake that could be missed.
-constexpr int kNothingToDrawWaitMs = 250;
+// it; the limit only bounds a wake that could be missed. An unseen window is not woken
+// for frames: it takes them in hand at this wait's end, four times a second, so that the
+// ring of frames never fills.
+constexpr int kNothingToDrawWaitMs = 1000;
+constexpr int kUnseenWaitMs = 250;
 constexpr char kWindowClass[] = "marrowick";
 constexpr int kToolkitFailureExitCode = 1;
 
 struct WindowState {
-  int64_t timer_due_us = 0;  // window thread only: when the redisplay timer fires next
+  int64_t last_display_us = 0;  // window thread only: the last display callback
   // Whether the window can be seen; the composer reads it to leave an unseen window
   // asleep. The event that shows the window again wakes the loop itself.
   std::atomic<bool> shown{true};
@@ -44,30 +47,39 @@ WindowState g_window;
 
 // ---- drawing --------------------------------------------------------------------
 
-void display_callback() { present_latest_frame(); }
+void display_callback() {
+  g_window.last_display_us = host::monotonic_microseconds();
+  present_latest_frame();
+}
 
 void reshape_callback(int width, int height) { note_window_size(width, height); }
 
 void timer_callback(int);
 
 void schedule_timer() {
-  g_window.timer_due_us = host::monotonic_microseconds() + int64_t{kTimerDelayMs} * 1000;
   glutTimerFunc(kTimerDelayMs, timer_callback, 0);
 }
 
-// The loop sleeps until an event arrives or the redisplay timer is due, and no longer:
-// waking every millisecond in between would only cost processor time. While no frame
-// waits to be drawn the timer has nothing to do, and the loop sleeps until an event or
-// the composer's next frame wakes it.
+// The loop sleeps until an event arrives or there is something to draw, and no longer:
+// waking in between would only cost processor time. While no frame waits to be drawn,
+// the loop sleeps until an event or the composer's next frame wakes it. A frame that
+// waits is drawn in the toolkit's next turn, at once, so the window wakes once for each
+// new frame; but no sooner than the redisplay timer's period after the last one, the
+// fastest the window ever redraws.
 int wait_until_timer_ms() {
   if (!window_visible()) take_published_frames();
   if (!frame_waiting()) {
     // No size answer awaited is no reason to wake early.
+    const int longest = window_visible() ? kNothingToDrawWaitMs : kUnseenWaitMs;
     const int size_wait_ms = wait_for_size_ms();
-    return size_wait_ms > 0 ? std::min(kNothingToDrawWaitMs, size_wait_ms) : kNothingToDrawWaitMs;
+    return size_wait_ms > 0 ? std::min(longest, size_wait_ms) : longest;
   }
-  int64_t left_us = g_window.timer_due_us - host::monotonic_microseconds();
-  if (left_us <= 1000) return 1;
+  const int64_t left_us =
+      g_window.last_display_us + int64_t{kTimerDelayMs} * 1000 - host::monotonic_microseconds();
+  if (left_us <= 0) {
+    if (glutGetWindow() != 0) glutPostRedisplay();
+    return 0;
+  }
   return static_cast<int>(std::min<int64_t>((left_us + 999) / 1000, kTimerDelayMs));
 }
 
@@ -130,6 +142,8 @@ WindowEventSink runtime_sink() {
   sink.focus = on_focus;
   sink.visible = on_visible;
   sink.idle_wait_ms = wait_until_timer_ms;
+  sink.lock_keys_reported = [] { rt::set_lock_key_events(true); };
+  sink.lock_keys_changed = rt::lock_keys_changed;
   return sink;
 }
 

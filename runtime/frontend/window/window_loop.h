@@ -18,6 +18,10 @@ struct WindowEventSink {
   // How long the loop may wait for new events before the toolkit has work of its own
   // (its next timer); null waits 1 ms at most.
   int (*idle_wait_ms)() = nullptr;
+  // Once, when the loop starts, where the window system tells of every change of the
+  // host's lock keys (Caps, Num, Scroll Lock); then at each such change.
+  void (*lock_keys_reported)() = nullptr;
+  void (*lock_keys_changed)() = nullptr;
 };
 
 // Ends the loop's current wait for events at once, so that the toolkit's turn runs now;

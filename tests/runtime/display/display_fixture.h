@@ -10,6 +10,8 @@
 #include "runtime/core/control_words.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/low_memory.h"
+#include "runtime/core/refresh_wake.h"
+#include "runtime/core/script_wake.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/display/refresh.h"
 #include "runtime/host/host.h"
@@ -43,10 +45,22 @@ class DisplayTest : public ::testing::Test {
       while (running_.load()) rt::refresh_pass();
     });
   }
+  // The refresh thread's own loop, which sleeps through passes while nothing can
+  // change, with lock-key changes reported and no idle limit a test could wait out.
+  void start_sleeping_refresh_loop() {
+    rt::set_lock_key_events(true);
+    rt::set_refresh_idle_limit(kNoIdleLimitMs);
+    running_ = true;
+    refresher_ = std::thread([this] { rt::run_refresh_loop(running_); });
+  }
   void stop_refresh_loop() {
     running_ = false;
+    rt::raise_refresh_wake();
     if (refresher_.joinable()) refresher_.join();
+    rt::set_lock_key_events(false);
+    rt::set_refresh_idle_limit(0);
   }
+  static constexpr int64_t kNoIdleLimitMs = 600'000;
 
   static rt::Image* page() { return rt::display_page(); }
   static void set_mode(int32_t mode) { rt::set_screen_mode(mode, 0, 0, 0, 0, 1); }

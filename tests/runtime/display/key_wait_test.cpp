@@ -16,7 +16,10 @@
 #include "runtime/display/keyboard.h"
 #include "runtime/frontend/runtime_events.h"
 #include "runtime/host/host.h"
+#include "runtime/screen/screen_state.h"
+#include "runtime/screen/text_output.h"
 #include "runtime/strings/string_storage.h"
+#include "runtime/strings/timing.h"
 
 namespace rt {
 namespace {
@@ -147,6 +150,49 @@ TEST_F(KeyWaitTest, DrainingAfterSleepingReadsTakesEveryWaitingKey) {
     EXPECT_EQ(hits[2 * i + 1], -typed[i]);
   }
   EXPECT_EQ(low_memory_read_u8(kKeyboardRingHead), low_memory_read_u8(kKeyboardRingTail));
+}
+
+// A loop that does nothing but read the keyboard sleeps once, until the key comes: no
+// sleep of the wait ends on a time limit.
+TEST_F(KeyWaitTest, ALoopThatOnlyReadsKeysSleepsUntilTheKey) {
+  const uint64_t sleeps = key_read_sleeps(), woken = key_read_sleeps_woken(),
+                 until_event = key_read_sleeps_until_event();
+  type_once_a_read_sleeps([] { translate_char_key('w', true, 0); });
+  std::string got;
+  for (int i = 0; i < kManyReads && got.empty(); ++i) got = read_one();
+  typist_.join();
+  EXPECT_EQ(got, "w");
+  EXPECT_EQ(key_read_sleeps() - sleeps, 1u);
+  EXPECT_EQ(key_read_sleeps_woken() - woken, 1u);
+  EXPECT_EQ(key_read_sleeps_until_event() - until_event, 1u);
+}
+
+// Reading the clock or drawing between the reads makes a loop whose pace shows: its
+// reads never sleep until the next event, only as briefly as they always have.
+TEST_F(KeyWaitTest, ALoopThatAlsoReadsTheClockOrDrawsNeverSleepsUntilTheNextEvent) {
+  initialise_screen();
+  struct Case {
+    const char* what;
+    std::function<void()> work;
+  };
+  const Case cases[] = {
+      {"reads the clock", [] { read_timer(0.001, true); }},
+      {"draws", [] { print_text(shared_empty_string(), 0); }},
+      {"reads the BIOS tick count", [] { low_memory_read_u8(kTickCounter); }},
+  };
+  keep_tick_count_current([] {});
+  for (const Case& c : cases) {
+    const uint64_t sleeps = key_read_sleeps(), until_event = key_read_sleeps_until_event();
+    // Until some reads have slept (or a bound), and none of them until an event.
+    for (int i = 0; i < kManyReads / 10 && key_read_sleeps() < sleeps + 50 &&
+                    key_read_sleeps_until_event() == until_event;
+         ++i) {
+      EXPECT_EQ(read_one(), "");
+      c.work();
+    }
+    EXPECT_EQ(key_read_sleeps_until_event(), until_event) << c.what;
+  }
+  keep_tick_count_current(nullptr);
 }
 
 TEST_F(KeyWaitTest, ALoopThatWorksBetweenItsReadsNeverSleeps) {

@@ -444,5 +444,38 @@ TEST_F(KeyboardTest, ReadsConsumeNothingWhileAnErrorIsPending) {
   EXPECT_EQ(read_one(), "q");
 }
 
+// The tally a line-typing front end reads: a run of empty reads of either kind ends with
+// any read that takes a key; the queue's length counts presses and releases.
+TEST_F(KeyboardTest, TheReadTallyCountsRunsOfEmptyReadsUntilAKeyIsTaken) {
+  const KeyReadTally start = key_read_tally();
+  EXPECT_EQ(start.hits_queued, 0u);
+  EXPECT_EQ(read_key_hit(), 0);
+  EXPECT_EQ(read_key_hit(), 0);
+  EXPECT_EQ(read_one(), "");
+  KeyReadTally t = key_read_tally();
+  EXPECT_EQ(t.empty_hit_run, start.empty_hit_run + 2);
+  EXPECT_EQ(t.empty_key_run, start.empty_key_run + 1);
+  EXPECT_EQ(t.empty, start.empty + 3);
+  EXPECT_EQ(t.taken, start.taken);
+
+  translate_char_key('a', true, 0);
+  translate_char_key('a', false, 0);
+  EXPECT_EQ(key_read_tally().hits_queued, 2u);
+  EXPECT_EQ(read_one(), "a");  // the ring's entry: both runs end
+  t = key_read_tally();
+  EXPECT_EQ(t.taken, start.taken + 1);
+  EXPECT_EQ(t.empty_hit_run, 0u);
+  EXPECT_EQ(t.empty_key_run, 0u);
+  EXPECT_EQ(read_key_hit(), 'a');
+  t = key_read_tally();
+  EXPECT_EQ(t.taken, start.taken + 2);
+  EXPECT_EQ(t.hits_queued, 1u);  // the release is still waiting
+  EXPECT_EQ(read_key_hit(), -'a');
+  EXPECT_EQ(read_key_hit(), 0);
+  t = key_read_tally();
+  EXPECT_EQ(t.hits_queued, 0u);
+  EXPECT_EQ(t.empty_hit_run, 1u);
+}
+
 }  // namespace
 }  // namespace rt

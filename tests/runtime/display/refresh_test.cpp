@@ -1,5 +1,7 @@
 // The refresh pass: tick count, lock keys, exits, the display hand-over with a live
 // refresh thread, and a full ring holding a hand-over until the window draws.
+#include <mutex>
+
 #include "tests/runtime/display/display_fixture.h"
 #include "tests/support/eventually.h"
 
@@ -33,6 +35,122 @@ TEST_F(DisplayTest, TickCounterFollowsTheTimeOfDayAndWrapsAtMidnight) {
     EXPECT_EQ(tick_counter(), c.ticks) << c.now;
   }
   EXPECT_EQ(rt::low_memory_read_u8(rt::kTickCounter + 3), 0x5A);
+}
+
+// No pass keeps the count current: a read brings it up to date, once the refresh loop
+// has started, and a word read covers all three bytes at once.
+TEST_F(DisplayTest, TickCountIsCurrentWheneverItIsRead) {
+  rt::clock_base_ms.store(1000);
+  rt::day_offset_ms.store(43'200'000);  // noon
+  int64_t now = 1000;
+  host::set_clock_hook([&now] { return now; });
+  rt::low_memory_write_u32(rt::kTickCounter, 0x00ABCDEFu);
+  EXPECT_EQ(tick_counter(), 0xABCDEFu);  // before the loop, as written
+  std::atomic<bool> stopped{false};
+  rt::run_refresh_loop(stopped);  // starts and ends at once, having set the count's reader
+  EXPECT_EQ(tick_counter(), 786'240u);
+  now += 55'000;  // 1001 ticks later, and no pass in between
+  EXPECT_EQ(tick_counter(), 787'241u);
+  now += 55;
+  EXPECT_EQ(rt::low_memory_read_u32(rt::kTickCounter), 787'242u);
+  rt::keep_tick_count_current(nullptr);
+}
+
+// The loop sleeps while the script sleeps until an event after the page was composed;
+// the script waking (it may draw again) wakes the loop, and what it drew is composed.
+TEST_F(DisplayTest, AWakingScriptEndsTheRefreshThreadsSleepAndItsDrawingIsComposed) {
+  set_mode(12);
+  rt::auto_display.store(1);
+  rt::begin_script_quiet();
+  start_sleeping_refresh_loop();
+  ASSERT_TRUE(eventually([] { return rt::latest_frame() != 0 && rt::refresh_idle_sleeps() > 0; }));
+  for (int round = 0; round < 3; ++round) {
+    const int32_t before = rt::latest_frame();
+    const uint64_t sleeps = rt::refresh_idle_sleeps();
+    rt::end_script_quiet();
+    page()->pixels[round] = 15;  // a white pixel at the top left
+    rt::begin_script_quiet();
+    ASSERT_TRUE(eventually([before] { return rt::latest_frame() != before; })) << round;
+    EXPECT_EQ(pixel(round, 0), page()->palette[15]) << round;
+    // ...and once it has composed the page of a sleeping script it sleeps again.
+    EXPECT_TRUE(eventually([sleeps] { return rt::refresh_idle_sleeps() > sleeps; })) << round;
+  }
+  rt::end_script_quiet();
+}
+
+// Whatever a pass would act on wakes a sleeping loop: a lock key changed on the host,
+// the display given back to it, the close button.
+TEST_F(DisplayTest, WhatAPassActsOnWakesASleepingRefreshThread) {
+  set_mode(12);
+  host::HostKeyState host_keys;
+  std::mutex guard;
+  host::set_host_key_state_hook([&] {
+    std::lock_guard<std::mutex> lock(guard);
+    return host_keys;
+  });
+  start_sleeping_refresh_loop();  // display in the script's hands: nothing to compose
+  const auto slept_since = [](uint64_t sleeps) {
+    return eventually([sleeps] { return rt::refresh_idle_sleeps() > sleeps; });
+  };
+  ASSERT_TRUE(slept_since(0));
+
+  uint64_t sleeps = rt::refresh_idle_sleeps();
+  {
+    std::lock_guard<std::mutex> lock(guard);
+    host_keys.caps_lock_on = true;
+  }
+  rt::lock_keys_changed();
+  EXPECT_TRUE(eventually([] { return rt::key_is_down(rt::kKeyCapsLockState) != 0; }));
+
+  ASSERT_TRUE(slept_since(sleeps));
+  page()->pixels[0] = 15;
+  rt::enable_auto_display();
+  EXPECT_TRUE(eventually([] { return rt::latest_frame() != 0; }));
+  rt::auto_display.store(0);
+}
+
+TEST_F(DisplayTest, AStopOrCloseRequestWakesASleepingRefreshThreadToEndTheProcess) {
+  for (int which = 0; which < 2; ++which) {
+    EXPECT_EXIT(
+        {
+          rt::parked_threads.store(3);
+          start_sleeping_refresh_loop();
+          if (!eventually([] { return rt::refresh_idle_sleeps() > 0; })) std::_Exit(4);
+          which == 0 ? rt::request_stop() : rt::add_close_request(1);
+          // The refresh thread ends the process with 0; a sleep that missed the request
+          // would leave it to this.
+          if (!eventually([] { return rt::exit_in_progress.load() != 0; })) std::_Exit(5);
+          for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+        },
+        ::testing::ExitedWithCode(0), "")
+        << which;
+  }
+}
+
+// A text page still gets its frame at every change of the blink phase while the loop
+// sleeps through the passes between.
+TEST_F(DisplayTest, ATextPageStillBlinksWhileTheRefreshThreadSleeps) {
+  put_cell(0, 0, 'B', 0x87);  // blinking light grey
+  rt::auto_display.store(1);
+  rt::begin_script_quiet();
+  start_sleeping_refresh_loop();
+  ASSERT_TRUE(eventually([] { return rt::latest_frame() != 0; }));
+  const auto ink_at_top_left = [] {
+    int ink = 0;
+    for (int32_t y = 0; y < 12; ++y)  // above the cursor's lines
+      for (int32_t x = 0; x < 8; ++x) ink += pixel(x, y) == page()->palette[7];
+    return ink > 0;
+  };
+  bool seen[2] = {false, false};
+  uint64_t sleeps = 0;
+  EXPECT_TRUE(eventually([&] {
+    const int32_t latest = rt::latest_frame();
+    sleeps = rt::refresh_idle_sleeps();
+    if (latest != 0) seen[ink_at_top_left() ? 1 : 0] = true;
+    return seen[0] && seen[1] && rt::latest_frame() >= 3;
+  }));
+  EXPECT_GT(sleeps, 0u);
+  rt::end_script_quiet();
 }
 
 TEST_F(DisplayTest, LockKeysFollowTheHost) {

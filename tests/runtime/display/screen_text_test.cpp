@@ -110,6 +110,19 @@ TEST(CodePage437, ControlCodesBecomeTheirPictographsNeverControlCharacters) {
   EXPECT_EQ(rt::code_page_437_to_utf8("Hello, Marrowick."), "Hello, Marrowick.");
 }
 
+TEST(Utf8, EachLengthOfEncodingAtItsBoundaries) {
+  const std::pair<char32_t, std::string> cases[] = {
+      {U'\0', std::string(1, '\0')}, {0x7F, "\x7F"},       {0x80, "\u0080"},
+      {0x7FF, "\u07FF"},              {0x800, "\u0800"},    {0x2591, "\u2591"},
+      {0xFFFD, "\uFFFD"},             {0x10000, "\U00010000"}, {0x1F600, "\U0001F600"},
+      {0x10FFFF, "\U0010FFFF"}};
+  for (const auto& [c, expected] : cases) {
+    std::string out = "x";
+    rt::append_utf8(c, out);
+    EXPECT_EQ(out, "x" + expected) << std::hex << static_cast<uint32_t>(c);
+  }
+}
+
 TEST(StandardColors, ExactAndNearColoursFindTheirIndex) {
   EXPECT_EQ(rt::nearest_standard_color(0xFF000000u), 0);
   EXPECT_EQ(rt::nearest_standard_color(0xFFAAAAAAu), 7);

@@ -67,6 +67,21 @@ TEST(OwnOptions, TheFirstBuiltFrontEndIsTheDefaultAndAnOptionPicksByName) {
   }
 }
 
+// The Windows console program starts in the line mode: a program may prefer a front end
+// other than the first, which an option still overrides; a name the build lacks leaves
+// the first.
+TEST(OwnOptions, AProgramMayPreferAnotherDefault) {
+  const auto& built = built_front_ends();
+  ASSERT_FALSE(built.empty());
+  const FrontEnd* last = built.back();
+  prefer_front_end(last->name);
+  EXPECT_EQ(default_front_end(), last);
+  EXPECT_EQ(parse({"marrowick"}).options.front_end, last);
+  EXPECT_EQ(parse({"marrowick", "--" + std::string(built.front()->name)}).options.front_end, built.front());
+  prefer_front_end("no-such-front-end");
+  EXPECT_EQ(parse({"marrowick"}).options.front_end, built.front());
+}
+
 // A front end this build lacks is no option of ours: the script gets the word.
 TEST(OwnOptions, AFrontEndNotBuiltStaysAnArgument) {
   Parsed p = parse({"marrowick", "--no-such-front-end"});

@@ -4,5 +4,5 @@ if(NOT WIN32)
   add_test(NAME cli_without_display
            COMMAND timeout 240 bash ${CMAKE_CURRENT_LIST_DIR}/without_display_test.sh
                    $<TARGET_FILE:marrowick> ${PROJECT_VERSION})
-  set_tests_properties(cli_without_display PROPERTIES LABELS cli TIMEOUT 300)
+  set_tests_properties(cli_without_display PROPERTIES LABELS cli TIMEOUT 300 COST 30)
 endif()

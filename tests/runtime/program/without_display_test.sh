@@ -71,7 +71,8 @@ help() {
 
 for display in - "$ABSENT"; do
   help --help "$display"
-  for text in "Usage: marrowick" "--help" "--version" "-display NAME" "-geometry" "DISPLAY"; do
+  for text in "Usage: marrowick" "--help" "--version" "--terminal" "--plain" "-display NAME" "-geometry" \
+              "DISPLAY"; do
     grep -qF -- "$text" out || fail "--help does not mention $text: $(cat out)"
   done
   help -h "$display"

@@ -10,6 +10,7 @@
 
 #include "runtime/core/control_words.h"
 #include "runtime/core/errors.h"
+#include "runtime/core/script_wake.h"
 #include "runtime/host/host.h"
 #include "runtime/strings/timing.h"
 #include "tests/support/eventually.h"
@@ -195,7 +196,9 @@ TEST_F(TimingTest, DelayRejectsOutOfRangeSecondsWithoutWaiting) {
 }
 
 // How many clock readings a delay takes tells how it waited: the clock is read at the
-// start and before each sleep of at most 9 ms, and not again after the last one.
+// start and before each sleep, and not again after the last one, a plain sleep of at
+// most 9 ms. A longer sleep lasts as long as the clock said was left, after which the
+// clock is read again (this scripted one always says less time has passed).
 TEST_F(TimingTest, DelayWaitsOutItsTimeOnTheClock) {
   struct Case {
     const char* what;
@@ -207,8 +210,8 @@ TEST_F(TimingTest, DelayWaitsOutItsTimeOnTheClock) {
   };
   const Case cases[] = {
       {"zero returns at once", 0, {100, 100}, 0, 0, 2},
-      // 50 ms from 1000: 30 and 20 ms left are slept 9 ms at a time with a check between;
-      // 9 ms left is the last sleep, after which the delay is over without another reading.
+      // 50 ms from 1000: 30 and then 20 ms left are slept with a check after each; 9 ms
+      // left is the last sleep, after which the delay is over without another reading.
       {"waits until the time has passed", 0.05, {1000, 1020, 1030, 1041, 1045, 1060}, 0, 4, 4},
       // 20 ms pass, the clock jumps back 520 ms, 30 more pass: 50 ms in all.
       {"carries on when the clock steps back", 0.05, {1000, 1020, 500, 530, 1040}, 100, 4, 4},
@@ -290,6 +293,30 @@ TEST_F(TimingTest, WaitsReturnAtOnceWhileAnErrorIsPending) {
   rt::sleep_until_key(0, false);  // would wait for ever
   EXPECT_EQ(rt::limit_rate_boundary(), 0.0);
   EXPECT_EQ(rt::pending_error(), rt::kErrOverflow);
+}
+
+// A wait sleeps through its time in one go, but whatever the checkpoint acts on ends the
+// sleep at once: an error raised on another thread shows its dialog, the exit parks.
+TEST_F(TimingTest, ALongWaitIsCutShortByWhatTheCheckpointActsOn) {
+  std::atomic<int> boxes{0};
+  host::set_message_box_hook([&boxes](const std::string&, const std::string&, host::MessageBoxButtons) {
+    ++boxes;
+    return host::MessageBoxAnswer::Yes;
+  });
+  // The clock stands still: only a wake can end a sleep.
+  std::atomic<int> reads{0};
+  host::set_clock_hook([&reads] {
+    ++reads;
+    return int64_t{1000};
+  });
+  std::thread([] { rt::delay_seconds(1000); }).detach();
+  ASSERT_TRUE(mw_test::eventually([&reads] { return reads.load() >= 2; }));  // asleep
+  rt::raise_error(rt::kErrOverflow);
+  EXPECT_TRUE(mw_test::eventually([&boxes] { return boxes.load() == 1; }));
+  rt::exit_in_progress.store(1);
+  rt::signal_event_pending();
+  EXPECT_TRUE(mw_test::eventually([] { return (rt::parked_threads.load() & 1u) != 0; }));
+  rt::exit_in_progress.store(0);
 }
 
 // ---- sleep_until_key -----------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "runtime/display/screen_text.h"
 #include "runtime/frontend/terminal/terminal_io.h"
 
 #ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
@@ -58,24 +59,6 @@ bool is_console(HANDLE handle) {
   return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
 }
 
-void append_utf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 // In virtual-terminal input mode a key's sequence comes as the characters of key-down
 // records, in UTF-16; the parser wants UTF-8 bytes.
 void take_character(wchar_t unit, std::string& out) {
@@ -89,7 +72,7 @@ void take_character(wchar_t unit, std::string& out) {
     c = 0x10000 + ((static_cast<char32_t>(g_console.pending_high_surrogate) - 0xD800) << 10) + (unit - 0xDC00);
   }
   g_console.pending_high_surrogate = 0;
-  append_utf8(c, out);
+  rt::append_utf8(c, out);
 }
 
 void read_records(Happenings& happened) {

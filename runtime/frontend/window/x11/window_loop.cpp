@@ -46,6 +46,7 @@ struct LoopState {
   std::array<KeyRole, kKeycodes> roles{};
   std::atomic<int> wake_fd{-1};  // readable once woken; -1 before the loop runs
   Window window = None;          // the game window, once the loop runs
+  int xkb_event = -1;            // the XKB extension's event type; -1 without it
   // The connection that found the display reachable, open until the toolkit's own is:
   // an X server whose last client leaves resets itself, and a connection made during
   // the reset is refused, so the game would fail to start now and then on a server it
@@ -128,8 +129,17 @@ bool is_keyboard_focus_change(const XFocusChangeEvent& ev) {
          ev.detail != NotifyInferior;
 }
 
+bool is_lock_key_change(const XEvent& ev) {
+  return g_loop.xkb_event >= 0 && ev.type == g_loop.xkb_event &&
+         reinterpret_cast<const XkbAnyEvent&>(ev).xkb_type == XkbIndicatorStateNotify;
+}
+
 void note_window_state(const XEvent& ev) {
   const WindowEventSink& sink = g_loop.sink;
+  if (is_lock_key_change(ev)) {
+    if (sink.lock_keys_changed) sink.lock_keys_changed();
+    return;
+  }
   switch (ev.type) {
     case Expose:
       if (sink.exposed) sink.exposed();
@@ -207,6 +217,18 @@ void select_focus_events(Display* display) {
                attributes.your_event_mask | FocusChangeMask | VisibilityChangeMask | StructureNotifyMask);
 }
 
+// The server tells of every change of the keyboard's indicators (the lock keys), whichever
+// window has the keys, so nothing needs to ask it over and over.
+void watch_lock_keys(Display* display) {
+  int opcode = 0, event = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+  if (!XkbQueryExtension(display, &opcode, &event, &error, &major, &minor)) return;
+  if (!XkbSelectEventDetails(display, XkbUseCoreKbd, XkbIndicatorStateNotify,
+                             XkbAllIndicatorsMask, XkbAllIndicatorsMask))
+    return;
+  g_loop.xkb_event = event;
+  if (g_loop.sink.lock_keys_reported) g_loop.sink.lock_keys_reported();
+}
+
 }  // namespace
 
 bool window_system_reachable(const char* display_name) {
@@ -252,6 +274,7 @@ void run_window_loop(const WindowEventSink& sink) {
     g_loop.wm_delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
     g_loop.taken = XInternAtom(display, "_MARROWICK_TAKEN_EVENT", False);
     build_key_roles(display);
+    watch_lock_keys(display);
     g_loop.display.store(display);
     g_loop.wake_fd.store(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
   }

@@ -71,12 +71,12 @@ TEST(BoxHandoff, ACloseAnswersAsABoxNobodySees) {
   }
 }
 
-TEST(BoxHandoff, OnceTheTerminalIsGoneNoQuestionWaits) {
+TEST(BoxHandoff, OnceThePlayerIsGoneNoQuestionWaits) {
   BoxHandoff box;
   auto asked = std::async(std::launch::async,
                           [&] { return box.ask("t", "c", MessageBoxButtons::YesNo, count_wake); });
   wait_for_question(box);
-  box.terminal_gone();
+  box.player_gone();
   EXPECT_EQ(asked.get(), MessageBoxAnswer::No);
   EXPECT_EQ(box.ask("later", "c", MessageBoxButtons::YesNo, count_wake), std::nullopt);
 }

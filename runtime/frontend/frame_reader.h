@@ -1,20 +1,20 @@
 // The frames the composer publishes, read as cells: only the rows that changed since
-// the frame read before, over every frame published in between (a terminal shows only
-// the newest).
+// the frame read before, over every frame published in between (a text front end shows
+// only the newest). The terminal and the line mode read the screen through it.
 #pragma once
 
 #include <cstdint>
 
 #include "runtime/display/screen_text.h"
 
-namespace frontend::terminal {
+namespace frontend {
 
 class FrameReader {
  public:
   // Rereads into `screen` the rows that the frames published since the last call
   // changed; false when there is no new frame.
   bool take(rt::ScreenText& screen);
-  // The frame taken last has been written to the terminal: it and the older ones may go.
+  // The frame taken last has been shown: it and the older ones may go.
   void mark_drawn();
 
  private:
@@ -24,4 +24,4 @@ class FrameReader {
   uint32_t font_ = 0;
 };
 
-}  // namespace frontend::terminal
+}  // namespace frontend

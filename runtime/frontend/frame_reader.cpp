@@ -1,10 +1,10 @@
-#include "runtime/frontend/terminal/frames.h"
+#include "runtime/frontend/frame_reader.h"
 
 #include <climits>
 
 #include "runtime/display/refresh.h"
 
-namespace frontend::terminal {
+namespace frontend {
 
 namespace {
 
@@ -56,4 +56,4 @@ void FrameReader::mark_drawn() {
   rt::mark_frames_before(seen_);
 }
 
-}  // namespace frontend::terminal
+}  // namespace frontend

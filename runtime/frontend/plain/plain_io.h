@@ -1,0 +1,34 @@
+// Standard input and output as the operating system gives them to the line mode, and
+// what the system tells about them (a close signal). One file per platform implements
+// this (posix/: a poll on standard input and a self-pipe; win32/: a thread that reads
+// standard input, the console's code pages and its close events).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace frontend::plain::io {
+
+// Takes the close signals (SIGINT, SIGTERM, SIGHUP; the console's close events) from now
+// on, and sets the console up for UTF-8 where there is one. False when it cannot.
+bool start();
+// Puts back what start changed. Any thread; once done, it is not done again.
+void leave();
+
+struct Happenings {
+  std::string input;          // the bytes that came in
+  bool input_ended = false;   // end of input, or a read error
+  bool close_signal = false;
+};
+// Waits up to `timeout_ms` (negative: no limit) for input, a signal or a wake, and tells
+// what happened. Input is read only while `want_input`. Only the loop's thread calls it.
+Happenings wait(int64_t timeout_ms, bool want_input);
+// Ends a wait. Any thread; it never blocks.
+void wake();
+
+// Writes the text (lines ended by '\n', which becomes what the platform ends lines
+// with); false when standard output has gone.
+bool write_text(std::string_view text);
+
+}  // namespace frontend::plain::io
