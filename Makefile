@@ -4,27 +4,34 @@
 #            builds the Windows executable and runs its tests under Wine.
 #            Benchmarks are not tests: make bench runs them, one at a time.
 # make check the edit loop: the plain build's unit tests and headless play tests only.
-# Tests carry labels (unit, play, cli, e2e, text, wine, fuzz, package, benchmark):
+# Tests carry labels (unit, play, cli, e2e, text, wine, fuzz, package, web, benchmark):
 # cd build && ctest -L play.
 # make install PREFIX=/usr/local  installs the game for players (see README, Installing).
 # make package builds the Debian package into dist/.
 # make windows  cross-builds dist/marrowick.exe, dist/marrowick-text.exe and
 #               dist/marrowick-windows-x64.zip.
+# make web      builds the browser page into dist/web and dist/marrowick-web.zip;
+# make serve-web serves it on http://127.0.0.1:8023/ with the headers it needs.
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 WINDOWS_BUILD ?= build-windows
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8023
 DIST ?= dist
 PREFIX ?= /usr/local
 
-.PHONY: deps windows-deps build build-asan windows build-windows run test test-plain test-asan \
-        test-fuzz test-windows check bench clean install package
+.PHONY: deps windows-deps web-deps build build-asan windows build-windows web serve-web run test \
+        test-plain test-asan test-fuzz test-windows test-web check bench clean install package
 
 deps:
 	@tools/install_deps.sh
 
 windows-deps:
 	@tools/install_windows_deps.sh
+
+web-deps:
+	@tools/install_web_deps.sh
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -55,19 +62,27 @@ windows: windows-deps
 	tools/package_windows.sh $(WINDOWS_BUILD)/game/marrowick.exe $(DIST) \
 	  $(WINDOWS_BUILD)/deps/freeglut-source/src
 
+# Debian's emscripten in a build tree of its own; the page's files and the program into
+# dist/web, the same into dist/marrowick-web.zip.
+web: web-deps
+	JOBS=$(JOBS) tools/build_web.sh $(WEB_BUILD) $(DIST)
+
+serve-web: web
+	tools/serve_web.py --port $(WEB_PORT) $(DIST)/web
+
 run: build
 	@if [ -z "$$DISPLAY" ]; then echo "marrowick: no X display (DISPLAY is not set), so the game window cannot open." >&2; exit 1; fi
 	./$(BUILD)/game/marrowick
 
 test-plain: build
-	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure -LE benchmark
+	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure -LE 'benchmark|web'
 
 check: build
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure -L '^(unit|play)$$'
 
 test-asan: build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest -j $(JOBS) --output-on-failure -LE 'e2e|benchmark'
+	  ctest -j $(JOBS) --output-on-failure -LE 'e2e|benchmark|web'
 
 test-windows: build-windows windows
 	$(KEEP_WINESERVER)
@@ -77,8 +92,15 @@ test-windows: build-windows windows
 test-fuzz: deps
 	tools/run_fuzzers.sh 20
 
-# The Windows executable comes first: the plain build's Wine play test runs it.
-test: test-fuzz test-windows test-plain test-asan
+# The browser build's number tests under Node.js, then the page played in Debian's
+# chromium, headless (label web in the plain build).
+test-web: build web
+	cd $(WEB_BUILD) && ctest -j $(JOBS) --output-on-failure
+	cd $(BUILD) && ctest --output-on-failure -L web
+
+# The Windows executable comes first: the plain build's Wine play test runs it; the page
+# comes before the plain build's tests, whose browser tests play it.
+test: test-fuzz test-windows web test-plain test-web test-asan
 
 # A prefix that cannot be written is refused before anything is copied.
 install: build
@@ -96,4 +118,4 @@ bench: build
 	cd $(BUILD) && ctest -j 1 --output-on-failure -L benchmark
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WINDOWS_BUILD) $(DIST)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WINDOWS_BUILD) $(WEB_BUILD) $(DIST)

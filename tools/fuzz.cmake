@@ -5,7 +5,8 @@
 set(MW_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR}/fuzz)
 set(MW_FORMAT_FUZZ_SOURCES
   ${CMAKE_SOURCE_DIR}/runtime/strings/number_format.cpp
-  ${CMAKE_SOURCE_DIR}/runtime/strings/number_text.cpp)
+  ${CMAKE_SOURCE_DIR}/runtime/strings/number_text.cpp
+  ${CMAKE_SOURCE_DIR}/runtime/strings/extended_precision.cpp)
 
 foreach(h format_picture text_to_number)
   add_executable(${h}_replay ${MW_FUZZ_DIR}/${h}_fuzzer.cpp ${MW_FUZZ_DIR}/replay_main.cpp

@@ -10,10 +10,8 @@
 # A missing file, package or licence text stops it with a message, and <output> is
 # written only when every section is complete.
 #
-# A platform is an intro and a list of sections (windows_sections below), chosen by the
-# case at the end. A browser build would add one whose sections read emscripten's own
-# licence files with verbatim_file (its musl libc's COPYRIGHT, libc++'s and compiler-rt's
-# LICENSE.TXT), from an --emscripten-root option; the helpers serve it as they are.
+# A platform is an intro and a list of sections (windows_sections, web_sections below),
+# chosen by the case at the end.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -208,9 +206,49 @@ windows_sections() {
   gcc_runtime_section
 }
 
+# ---- the browser: marrowick.js and marrowick.wasm, built with Debian's emscripten ----------
+
+web_intro() {
+  cat <<'TEXT'
+Third-party notices for the browser build of Marrowick
+======================================================
+
+marrowick.js, marrowick.worker.js and marrowick.wasm have the following code of
+emscripten built into them: its JavaScript runtime and its system libraries (the
+musl C library, libc++, libc++abi, compiler-rt and dlmalloc). Their licences ask
+that these notices come with every copy. Marrowick itself is under the MIT
+licence (LICENSE.txt).
+TEXT
+}
+
+emscripten_section() {
+  local package=emscripten copyright version musl_copyright
+  copyright=$(package_copyright "$package")
+  version=$(package_version "$package")
+  musl_copyright=/usr/share/emscripten/system/lib/libc/musl/COPYRIGHT
+  need_file "$musl_copyright" "emscripten's musl C library"
+  heading "emscripten"
+  echo "From Debian's package $package, version $version. The parts of its copyright"
+  echo "file ($copyright) that cover what the build links:"
+  echo
+  dep5_stanzas "$copyright" --include '*' system/lib/libc/ system/lib/libcxx/ \
+    system/lib/libcxxabi/ system/lib/compiler-rt/ system/lib/dlmalloc.c system/lib/pthread/ \
+    src/ --exclude system/lib/libc/musl/src/complex/ system/lib/libc/musl/src/regex/
+  heading "musl C library"
+  echo "Its own copyright file ($musl_copyright):"
+  echo
+  verbatim_file "$musl_copyright"
+}
+
+web_sections() {
+  web_intro
+  emscripten_section
+}
+
 case $platform in
   windows) sections=windows_sections ;;
-  "") fail "no platform given (--platform windows)" ;;
+  web) sections=web_sections ;;
+  "") fail "no platform given (--platform windows or web)" ;;
   *) fail "no notices are known for the platform $platform" ;;
 esac
 

@@ -7,6 +7,7 @@
 
 #include "runtime/core/control_words.h"
 #include "runtime/core/errors.h"
+#include "runtime/core/library_gaps.h"
 #include "runtime/core/script_wake.h"
 #include "runtime/host/host.h"
 
@@ -49,8 +50,8 @@ EventState g_events;
 
 // `pending` is the one field both threads write; everything else belongs to the script
 // side or to the scanner alone.
-uint8_t load_pending(TimedEvent& e) { return std::atomic_ref<uint8_t>(e.pending).load(); }
-void store_pending(TimedEvent& e, uint8_t v) { std::atomic_ref<uint8_t>(e.pending).store(v); }
+uint8_t load_pending(TimedEvent& e) { return AtomicByteRef(e.pending).load(); }
+void store_pending(TimedEvent& e, uint8_t v) { AtomicByteRef(e.pending).store(v); }
 
 bool scanner_should_see(TimedEvent& e) {
   return e.in_use && e.handler != 0 && e.state == 1 && load_pending(e) == 0;

@@ -33,6 +33,7 @@
 
 #include "runtime/core/control_words.h"
 #include "runtime/core/errors.h"
+#include "runtime/core/library_gaps.h"
 #include "runtime/core/low_memory.h"
 #include "runtime/core/refresh_wake.h"
 #include "runtime/core/script_wake.h"
@@ -106,8 +107,8 @@ ReadPacing g_pacing;
 
 // ---- low-memory bytes shared with the script thread ---------------------------------
 
-std::atomic_ref<uint8_t> low_memory_byte(uint32_t linear) {
-  return std::atomic_ref<uint8_t>(*low_memory_at(linear));
+AtomicByteRef low_memory_byte(uint32_t linear) {
+  return AtomicByteRef(*low_memory_at(linear));
 }
 
 // The script may poke the head or tail words; an offset outside the ring must not let

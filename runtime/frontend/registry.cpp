@@ -13,6 +13,9 @@
 #ifdef MW_FRONTEND_HEADLESS
 #include "runtime/frontend/headless/headless.h"
 #endif
+#ifdef MW_FRONTEND_WEB
+#include "runtime/frontend/web/web.h"
+#endif
 
 namespace frontend {
 
@@ -29,6 +32,9 @@ const std::vector<const FrontEnd*>& built_front_ends() {
 #endif
 #ifdef MW_FRONTEND_HEADLESS
       &headless::headless_front_end(),
+#endif
+#ifdef MW_FRONTEND_WEB
+      &web::web_front_end(),
 #endif
   };
   return built;

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/strings/extended_precision.h"
+
 namespace rt::bytes {
 
 namespace {
@@ -360,6 +362,8 @@ bool digits_of_double(double value, DigitString& out) {
 }
 
 bool digits_of_extended(long double value, DigitString& out) {
+  // The digits are those of the value an x87 register holds.
+  value = round_to_x87(value);
   int n = std::snprintf(nullptr, 0, "% .255Lf", value);
   if (n <= 0) return false;
   std::vector<char> buffer(static_cast<size_t>(n) + 1);

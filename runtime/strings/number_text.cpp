@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/strings/extended_precision.h"
+
 namespace rt {
 
 namespace {
@@ -88,7 +90,7 @@ std::string float_text(double value, const Scientific& s, const FloatStyle& styl
 }
 
 bool radix_text(long double value, int bits_per_digit, std::string& out) {
-  long double rounded = std::rintl(value);
+  long double rounded = std::rintl(round_to_x87(value));
   if (!(std::fabs(rounded) < kTwoTo63)) return false;
   int64_t n = static_cast<int64_t>(rounded);
   uint64_t bits = static_cast<uint64_t>(n);
@@ -252,7 +254,7 @@ long double decimal_value(const DecimalScan& scan) {
   text.append(scan.mantissa, 1, std::string::npos);
   text += 'E';
   text += std::to_string(power);
-  return std::strtold(text.c_str(), nullptr);
+  return round_to_x87(std::strtold(text.c_str(), nullptr));
 }
 
 }  // namespace
@@ -316,7 +318,7 @@ int32_t round_to_int32(double value) {
 }
 
 int64_t round_to_int64(long double value) {
-  long double rounded = std::rintl(value);
+  long double rounded = std::rintl(round_to_x87(value));
   if (!(rounded >= -kTwoTo63 && rounded < kTwoTo63)) return INT64_MIN;
   return static_cast<int64_t>(rounded);
 }

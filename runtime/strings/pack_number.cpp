@@ -5,17 +5,15 @@
 #include <limits>
 
 #include "runtime/core/errors.h"
+#include "runtime/strings/extended_precision.h"
 #include "runtime/strings/string_storage.h"
 
 namespace rt {
 
 namespace {
 
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "the extended image is the x87 80-bit format");
-
 constexpr int32_t kExtendedImageBytes = 32;
-constexpr int32_t kExtendedSignificantBytes = 10;
+constexpr int32_t kExtendedSignificantBytes = kX87ImageBytes;
 
 // The legacy format: a mantissa 0.1xxx (leading 1 implied, its place holding the sign) times
 // 2 to the power (exponent byte - 128); an exponent byte of 0 means zero.
@@ -135,7 +133,9 @@ StringValue* pack_double(double value) { return image(&value, sizeof value); }
 
 StringValue* pack_extended(long double value) {
   uint8_t bytes[kExtendedImageBytes] = {};
-  std::memcpy(bytes, &value, kExtendedSignificantBytes);
+  uint8_t significant[kX87ImageBytes];
+  x87_image_of(value, significant);
+  std::memcpy(bytes, significant, kExtendedSignificantBytes);
   return image(bytes, kExtendedImageBytes);
 }
 
@@ -170,9 +170,9 @@ double unpack_double(StringValue* s) {
 long double unpack_extended(StringValue* s) {
   uint8_t bytes[kExtendedImageBytes] = {};
   if (!read_image(s, bytes, kExtendedImageBytes)) return 0;
-  long double value = 0;
-  std::memcpy(&value, bytes, kExtendedSignificantBytes);
-  return value;
+  uint8_t significant[kX87ImageBytes];
+  std::memcpy(significant, bytes, kExtendedSignificantBytes);
+  return x87_value_of(significant);
 }
 
 uint64_t unpack_bits_unsigned(StringValue* s, int32_t bits) {

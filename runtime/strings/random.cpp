@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "runtime/core/errors.h"
+#include "runtime/core/library_gaps.h"
 
 namespace rt {
 
@@ -22,7 +23,7 @@ struct RandomState {
 RandomState g_random;
 
 void reseed_from_negative(float x) {
-  const uint32_t bits = std::bit_cast<uint32_t>(x);
+  const uint32_t bits = rt::bit_cast<uint32_t>(x);
   g_random.seed = (bits & kStateMask) + (bits >> 24);
 }
 
@@ -48,7 +49,7 @@ void replace_random_seed(uint16_t seed16, bool restart) {
 
 uint16_t fold_seed_value(double value) {
   // The upper half of the value's bit pattern, folded into 16 bits.
-  const auto high = static_cast<uint32_t>(std::bit_cast<uint64_t>(value) >> 32);
+  const auto high = static_cast<uint32_t>(rt::bit_cast<uint64_t>(value) >> 32);
   return static_cast<uint16_t>(((high >> 16) ^ high) & 0xFFFF);
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/strings/extended_precision.h"
 #include "runtime/strings/number_format.h"
 
 namespace rt::bytes {
@@ -335,7 +336,8 @@ TEST(DigitStrings, FloatingFrontEnds) {
   ASSERT_TRUE(digits_of_extended(1e4000L, d));
   EXPECT_EQ(d.digits.size(), kMaxDigitStringLength);
   char integer_part[4096 + 8];
-  int integer_digits = std::snprintf(integer_part, sizeof integer_part, "%.0Lf", 1e4000L);
+  int integer_digits =
+      std::snprintf(integer_part, sizeof integer_part, "%.0Lf", round_to_x87(1e4000L));
   EXPECT_EQ(d.exponent + static_cast<int64_t>(d.digits.size()), integer_digits);
   EXPECT_EQ(d.digits[0], integer_part[0]);
 }

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "runtime/strings/extended_precision.h"
 #include "runtime/strings/number_text.h"
 
 namespace rt {
@@ -185,7 +186,8 @@ TEST(TextToNumber, DecimalAndRadixTexts) {
   for (const NumberCase& c : cases) {
     bytes::NumberScan r =
         bytes::text_to_number(reinterpret_cast<const uint8_t*>(c.text), std::strlen(c.text));
-    EXPECT_EQ(r.value, c.expected) << "'" << c.text << "'";
+    // The value an x87 register holds (where long double is wider, the literal rounded).
+    EXPECT_EQ(r.value, round_to_x87(c.expected)) << "'" << c.text << "'";
     EXPECT_EQ(r.overflow, c.overflow) << "'" << c.text << "'";
   }
 }

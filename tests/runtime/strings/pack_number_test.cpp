@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/core/errors.h"
+#include "runtime/strings/extended_precision.h"
 #include "runtime/strings/string_ops.h"
 #include "runtime/strings/string_storage.h"
 
@@ -71,9 +72,55 @@ TEST_F(PackNumberTest, FloatingImages) {
   StringValue* one = pack_extended(1.0L);
   ASSERT_EQ(one->length, 32);
   EXPECT_EQ(bytes(one), std::string("\0\0\0\0\0\0\0\x80\xff\x3f", 10) + std::string(22, '\0'));
-  const long double third = 1.0L / 3.0L;
+  // A third as an x87 register holds it (where long double is wider, rounded to one).
+  const long double third = round_to_x87(1.0L / 3.0L);
   EXPECT_EQ(unpack_extended(pack_extended(third)), third);
   EXPECT_TRUE(std::isnan(unpack_double(pack_double(std::numeric_limits<double>::quiet_NaN()))));
+}
+
+// The x87 image of values at the edges of its format, whatever the platform's long double
+// is: the exponent's extremes, a denormal, the infinities, and a value that has more
+// significant bits than an x87 register holds (where long double is wider).
+TEST_F(PackNumberTest, ExtendedImagesAtTheFormatsEdges) {
+  struct Case {
+    long double value;
+    std::string image;  // the 10 significant bytes
+  };
+  // A mantissa of the integer bit alone (plus `low` in its lowest byte), then the sign
+  // and exponent word, little-endian.
+  auto image = [](uint8_t low, uint16_t top, bool integer_bit = true) {
+    std::string b(10, '\0');
+    b[0] = static_cast<char>(low);
+    if (integer_bit) b[7] = static_cast<char>(0x80);
+    b[8] = static_cast<char>(top & 0xFF);
+    b[9] = static_cast<char>(top >> 8);
+    return b;
+  };
+  const Case cases[] = {
+      {-2.0L, image(0, 0xC000)},
+      {0.0L, image(0, 0, false)},
+      {-0.0L, image(0, 0x8000, false)},
+      {std::numeric_limits<long double>::infinity(), image(0, 0x7FFF)},
+      {-std::numeric_limits<long double>::infinity(), image(0, 0xFFFF)},
+      {std::ldexp(1.0L, 16383), image(0, 0x7FFE)},   // the largest power of two
+      {std::ldexp(1.0L, -16382), image(0, 0x0001)},  // the smallest normal
+      {std::ldexp(1.0L, -16445), image(1, 0, false)},  // the smallest denormal
+  };
+  for (const Case& c : cases) {
+    StringValue* packed = pack_extended(c.value);
+    EXPECT_EQ(bytes(packed).substr(0, 10), c.image) << static_cast<double>(c.value);
+    const long double back = unpack_extended(packed);
+    EXPECT_EQ(back, c.value) << static_cast<double>(c.value);
+    EXPECT_EQ(std::signbit(back), std::signbit(c.value));
+  }
+  EXPECT_TRUE(std::isnan(unpack_extended(pack_extended(std::numeric_limits<long double>::quiet_NaN()))));
+  // Where long double holds more bits, they are rounded away as an x87 register would:
+  // 1 + 2^-64 is a tie, rounded to even (1); 1 + 3 * 2^-65 rounds up. (An x87 register
+  // running at a lower precision would round these in the addition already.)
+  if constexpr (!kLongDoubleIsX87) {
+    EXPECT_EQ(bytes(pack_extended(1.0L + std::ldexp(1.0L, -64))).substr(0, 10), image(0, 0x3FFF));
+    EXPECT_EQ(bytes(pack_extended(1.0L + 3 * std::ldexp(1.0L, -65))).substr(0, 10), image(1, 0x3FFF));
+  }
 }
 
 TEST_F(PackNumberTest, BitFields) {

@@ -1,0 +1,266 @@
+// The page around the game: it loads the program once the page is isolated, draws the
+// frames on the canvas, hands the keys, focus and the close button to the program,
+// shows its message boxes, keeps the story as text for screen readers and says when the
+// game has ended. Everything else is the program's (runtime/frontend/web/web.cpp).
+'use strict';
+
+const MarrowickPage = (() => {
+  const BASE_WIDTH = 640, BASE_HEIGHT = 480;
+  const STORY_LINES_KEPT = 60;
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d', { alpha: false });
+  const story = document.getElementById('story');
+  const notice = document.getElementById('notice');
+  const ended = document.getElementById('ended');
+  const endedText = document.getElementById('ended-text');
+  const box = document.getElementById('box');
+  const phoneKeys = document.getElementById('phone-keys');
+  let image = null;
+  let running = false;      // the program runs and takes keys
+  let boxSerial = 0;        // the open message box, 0 when none
+  let boxYesNo = false;
+  let linesTimer = 0;
+  let keyText = 0, keyCode = 0;  // two buffers in the program's memory for key names
+
+  // ---- the screen ----------------------------------------------------------------
+  function fitScreen() {
+    const scale = Math.max(1, Math.floor(Math.min(window.innerWidth / BASE_WIDTH,
+                                                   window.innerHeight / BASE_HEIGHT)));
+    canvas.style.width = canvas.width * scale + 'px';
+    canvas.style.height = canvas.height * scale + 'px';
+  }
+
+  function drawFrame() {
+    const report = Module._mw_web_take_frame();
+    if (report === 0) return;
+    const words = report >> 2;
+    const pixels = HEAP32[words], width = HEAP32[words + 1], height = HEAP32[words + 2];
+    const first = HEAP32[words + 3], end = HEAP32[words + 4];
+    if (canvas.width !== width || canvas.height !== height || image === null) {
+      canvas.width = width;
+      canvas.height = height;
+      image = context.createImageData(width, height);
+      fitScreen();
+    }
+    if (end > first) {
+      const from = pixels + first * width * 4, to = pixels + end * width * 4;
+      image.data.set(HEAPU8.subarray(from, to), first * width * 4);
+      context.putImageData(image, 0, 0, 0, first, width, end - first);
+    }
+    Module._mw_web_frame_drawn();
+    scheduleLines();
+  }
+
+  // ---- the story for screen readers ------------------------------------------------
+  function scheduleLines() {
+    if (linesTimer !== 0) return;
+    const wait = Module._mw_web_next_lines_ms();
+    if (wait < 0) return;
+    linesTimer = setTimeout(() => {
+      linesTimer = 0;
+      tellLines();
+      scheduleLines();
+    }, wait + 10);
+  }
+
+  function tellLines() {
+    const lines = UTF8ToString(Module._mw_web_new_lines()).split('\n').filter((l) => l.trim());
+    for (const line of lines) {
+      const p = document.createElement('p');
+      p.textContent = line.trim();  // text only: nothing on the screen becomes markup
+      story.appendChild(p);
+    }
+    while (story.childNodes.length > STORY_LINES_KEPT) story.removeChild(story.firstChild);
+  }
+
+  // ---- keys ------------------------------------------------------------------------
+  function putString(buffer, text) { stringToUTF8(text, buffer, 64); return buffer; }
+
+  function sendKey(event, down) {
+    Module._mw_web_key(putString(keyCode, event.code || ''), putString(keyText, event.key || ''),
+      down ? 1 : 0, event.shiftKey ? 1 : 0, event.ctrlKey ? 1 : 0, event.altKey ? 1 : 0,
+      event.getModifierState && event.getModifierState('CapsLock') ? 1 : 0,
+      event.getModifierState && event.getModifierState('NumLock') ? 1 : 0,
+      event.getModifierState && event.getModifierState('ScrollLock') ? 1 : 0);
+  }
+
+  // Keys a browser never gives up (closing the tab, a new window) are not fought.
+  function browsersOwn(event) {
+    if (event.metaKey) return true;
+    return event.ctrlKey && ['w', 't', 'n', 'W', 'T', 'N'].includes(event.key);
+  }
+
+  function onKey(event, down) {
+    if (boxSerial !== 0) {
+      if (down) answerByKey(event);
+      event.preventDefault();
+      return;
+    }
+    if (!running || browsersOwn(event)) return;
+    // A phone's on-screen keyboard names no key: its characters come as input below.
+    if (event.key === 'Unidentified' || event.isComposing) return;
+    event.preventDefault();
+    sendKey(event, down);
+  }
+
+  function typeCharacter(character, code) {
+    const event = { code, key: character, shiftKey: false, ctrlKey: false, altKey: false };
+    sendKey(event, true);
+    sendKey(event, false);
+  }
+
+  function onPhoneInput(event) {
+    if (!running) return;
+    if (event.inputType === 'deleteContentBackward') typeCharacter('Backspace', 'Backspace');
+    else if (event.inputType === 'insertLineBreak') typeCharacter('Enter', 'Enter');
+    else for (const c of event.data || '') typeCharacter(c, '');
+    phoneKeys.value = '';
+  }
+
+  // ---- the message box -------------------------------------------------------------
+  const ANSWER = { ok: 0, yes: 1, no: 2 };
+
+  function showMessageBox(serial, text, caption, yesNo) {
+    boxSerial = serial;
+    boxYesNo = yesNo;
+    document.getElementById('box-caption').textContent = caption;
+    document.getElementById('box-text').textContent = text;
+    document.getElementById('box-yes').hidden = !yesNo;
+    document.getElementById('box-no').hidden = !yesNo;
+    document.getElementById('box-ok').hidden = yesNo;
+    if (!box.open) box.showModal();
+    document.getElementById(yesNo ? 'box-yes' : 'box-ok').focus();
+  }
+
+  function answer(which) {
+    if (boxSerial === 0) return;
+    const serial = boxSerial;
+    boxSerial = 0;
+    box.close();
+    Module._mw_web_answer(serial, which);
+    canvas.focus();
+  }
+
+  function answerByKey(event) {
+    const key = event.key.toLowerCase();
+    if (boxYesNo && key === 'y') answer(ANSWER.yes);
+    else if (boxYesNo && key === 'n') answer(ANSWER.no);
+    else if (key === 'enter' || key === ' ') answer(boxYesNo ? ANSWER.yes : ANSWER.ok);
+    else if (!boxYesNo && key === 'escape') answer(ANSWER.ok);
+  }
+
+  // ---- the end ---------------------------------------------------------------------
+  function showEnd(text) {
+    running = false;
+    if (box.open) box.close();
+    boxSerial = 0;
+    document.getElementById('close').hidden = true;
+    endedText.textContent = text;
+    ended.hidden = false;
+    document.getElementById('again').focus();
+    const p = document.createElement('p');
+    p.textContent = text;
+    story.appendChild(p);
+  }
+
+  function onProcessExit(code) {
+    if (typeof PThread !== 'undefined') PThread.terminateAllThreads();
+    showEnd(code === 0 ? 'The game has ended.' : 'The game has ended (exit code ' + code + ').');
+  }
+
+  function showNotice(text) {
+    notice.textContent = text;
+    notice.hidden = false;
+  }
+
+  // ---- start-up --------------------------------------------------------------------
+  // Threads need a page isolated from other sites. A host that sends the headers gives
+  // it at once; elsewhere our service worker adds them, which takes one reload.
+  async function isolate() {
+    if (self.crossOriginIsolated) {
+      sessionStorage.removeItem('marrowick-reloaded');
+      return true;
+    }
+    if (location.protocol === 'file:') return false;
+    if (!('serviceWorker' in navigator) || !self.isSecureContext) return false;
+    try {
+      await navigator.serviceWorker.register('service-worker.js');
+      await navigator.serviceWorker.ready;
+    } catch (e) {
+      return false;
+    }
+    if (sessionStorage.getItem('marrowick-reloaded')) return false;
+    sessionStorage.setItem('marrowick-reloaded', '1');
+    location.reload();
+    return null;  // the page comes back isolated
+  }
+
+  function commandLine() {
+    const args = new URLSearchParams(location.search).get('args');
+    return args ? args.split(' ').filter((a) => a) : [];
+  }
+
+  function load() {
+    window.Module = {
+      arguments: commandLine(),
+      mainScriptUrlOrBlob: 'marrowick.js',
+      print: (text) => console.log(text),
+      printErr: (text) => console.warn(text),
+      onProcessExit,
+      onAbort: (what) => showEnd('The game stopped because of an error in the page: ' + what),
+    };
+    const script = document.createElement('script');
+    script.src = 'marrowick.js';
+    document.body.appendChild(script);
+  }
+
+  async function start() {
+    fitScreen();
+    window.addEventListener('resize', fitScreen);
+    window.addEventListener('keydown', (e) => onKey(e, true), true);
+    window.addEventListener('keyup', (e) => onKey(e, false), true);
+    window.addEventListener('blur', () => { if (running) Module._mw_web_focus(0); });
+    window.addEventListener('focus', () => { if (running) Module._mw_web_focus(1); });
+    // After the click's own focus change: a tap brings up the on-screen keyboard.
+    canvas.addEventListener('click', () => { phoneKeys.focus(); });
+    phoneKeys.addEventListener('input', onPhoneInput);
+    document.getElementById('close').addEventListener('click', () => {
+      if (running) Module._mw_web_close();
+    });
+    document.getElementById('again').addEventListener('click', () => location.reload());
+    document.getElementById('box-yes').addEventListener('click', () => answer(ANSWER.yes));
+    document.getElementById('box-no').addEventListener('click', () => answer(ANSWER.no));
+    document.getElementById('box-ok').addEventListener('click', () => answer(ANSWER.ok));
+    box.addEventListener('cancel', (e) => e.preventDefault());  // Esc never closes it unanswered
+    window.addEventListener('error', (e) => {
+      if (running) showEnd('The game stopped because of an error in the page: ' + e.message);
+    });
+    const isolated = await isolate();
+    if (isolated === null) return;
+    if (!isolated) {
+      showNotice('This page cannot run the game here. The game needs a page that is isolated ' +
+        'from other sites, and this browser did not isolate it' +
+        (location.protocol === 'file:' ? ' (a page opened as a file never is)' : '') +
+        '. Open it from a web server (make serve-web), or in a current browser that runs ' +
+        'service workers.');
+      return;
+    }
+    load();
+  }
+
+  // Called by the program.
+  function started() {
+    keyText = Module._malloc(64);
+    keyCode = Module._malloc(64);
+    running = true;
+    canvas.focus();
+  }
+
+  function screenText() {
+    return running || image ? UTF8ToString(Module._mw_web_screen_text()) : '';
+  }
+
+  start();
+  return { started, frameReady: drawFrame, showMessageBox, screenText, onProcessExit,
+           isRunning: () => running };
+})();

@@ -1,0 +1,256 @@
+#include "runtime/frontend/web/web.h"
+
+#include <emscripten.h>
+#include <emscripten/threading.h>
+
+#include <malloc.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "runtime/display/keyboard.h"
+#include "runtime/frontend/runtime_events.h"
+#include "runtime/frontend/web/dom_keys.h"
+#include "runtime/frontend/web/live_text.h"
+#include "runtime/frontend/web/page_frames.h"
+
+namespace frontend::web {
+
+namespace {
+
+// ---- the message box: the asking thread waits, the page answers ---------------------
+
+class BoxHandoff {
+ public:
+  std::optional<host::MessageBoxAnswer> ask(const std::string& text, const std::string& caption,
+                                            host::MessageBoxButtons buttons) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return !open_; });
+    open_ = true;
+    const uint32_t serial = ++serial_;
+    buttons_ = buttons;
+    answer_.reset();
+    // The strings stay alive while this thread waits for the answer.
+    MAIN_THREAD_ASYNC_EM_ASM(
+        { MarrowickPage.showMessageBox($0, UTF8ToString($1), UTF8ToString($2), $3 != 0); },
+        serial, text.c_str(), caption.c_str(), buttons == host::MessageBoxButtons::YesNo);
+    changed_.wait(lock, [this] { return answer_.has_value(); });
+    const host::MessageBoxAnswer result = *answer_;
+    open_ = false;
+    changed_.notify_all();
+    return result;
+  }
+
+  void answer(uint32_t serial, host::MessageBoxAnswer answer) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!open_ || answer_.has_value() || serial != serial_) return;
+    answer_ = answer;
+    changed_.notify_all();
+  }
+
+  // The close request answers an open box as a box nobody can see is answered.
+  void answer_for_close() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!open_ || answer_.has_value()) return;
+    answer_ = buttons_ == host::MessageBoxButtons::Ok ? host::MessageBoxAnswer::Ok
+                                                      : host::MessageBoxAnswer::No;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool open_ = false;
+  uint32_t serial_ = 0;
+  host::MessageBoxButtons buttons_ = host::MessageBoxButtons::Ok;
+  std::optional<host::MessageBoxAnswer> answer_;
+};
+
+// What the page reads after mw_web_take_frame, as 32-bit words.
+struct FrameReport {
+  int32_t rgba;  // the address of the RGBA pixels
+  int32_t width;
+  int32_t height;
+  int32_t band_first;
+  int32_t band_end;
+};
+
+struct PageState {
+  std::atomic<bool> frame_posted{false};  // a wake is on its way to the page
+  std::atomic<bool> caps_lock{false};
+  std::atomic<bool> num_lock{false};
+  std::atomic<bool> scroll_lock{false};
+  BoxHandoff box;
+  // The page's thread alone uses these.
+  PageFrames frames;
+  LiveText live;
+  HeldKeys held;
+  FrameReport report{};
+  std::string text;  // what the last text call returned
+};
+
+PageState& page() {
+  static PageState& state = *new PageState;  // threads may still use it as the page ends
+  return state;
+}
+
+host::HostKeyState lock_toggles() {
+  host::HostKeyState s;
+  s.caps_lock_on = page().caps_lock.load();
+  s.num_lock_on = page().num_lock.load();
+  s.scroll_lock_on = page().scroll_lock.load();
+  return s;
+}
+
+void deliver(const DomKey& key, bool press, uint32_t modifiers) {
+  switch (key.kind) {
+    case DomKey::Kind::Character: rt::translate_char_key(key.value, press, modifiers); break;
+    case DomKey::Kind::Special: rt::translate_special_key(key.value, press); break;
+    case DomKey::Kind::Pause: rt::pause_break_event(false, press); break;
+    case DomKey::Kind::Break: rt::pause_break_event(true, press); break;
+    case DomKey::Kind::None: break;
+  }
+}
+
+bool edits_command_line(const DomKey& key) {
+  return key.kind == DomKey::Kind::Character && key.value != 13 && key.value != 27;
+}
+
+// ---- the front end --------------------------------------------------------------
+
+bool can_start(int, char**) {
+  // The page tells the lock lights with each key event; nothing else knows them.
+  host::set_host_key_state_hook(lock_toggles);
+  return true;
+}
+
+// The page's thread goes back to the browser, which runs it from then on; the runtime
+// stays alive for the page's calls.
+[[noreturn]] void run(int&, char**) {
+  MAIN_THREAD_ASYNC_EM_ASM({ MarrowickPage.started(); });
+  emscripten_exit_with_live_runtime();
+  __builtin_unreachable();
+}
+
+// One wake at a time: the page takes every frame published before it draws.
+void frame_published() {
+  if (page().frame_posted.exchange(true)) return;
+  MAIN_THREAD_ASYNC_EM_ASM({ MarrowickPage.frameReady(); });
+}
+
+std::optional<host::MessageBoxAnswer> message_box(const std::string& text, const std::string& caption,
+                                                  host::MessageBoxButtons buttons) {
+  // The page's own thread cannot wait for an answer only it can give.
+  if (emscripten_is_main_browser_thread()) return std::nullopt;
+  return page().box.ask(text, caption, buttons);
+}
+
+constexpr FrontEnd kWebFrontEnd = {
+    "web", can_start, run, frame_published, message_box, nullptr,
+};
+
+int64_t page_now_ms() { return static_cast<int64_t>(emscripten_get_now()); }
+
+}  // namespace
+
+const FrontEnd& web_front_end() { return kWebFrontEnd; }
+
+}  // namespace frontend::web
+
+// ---- what the page calls, on its own thread --------------------------------------------
+
+using frontend::web::page;
+
+extern "C" {
+
+// A key went down or up: its DOM `code` and `key`, the modifiers and lock lights.
+EMSCRIPTEN_KEEPALIVE void mw_web_key(const char* code, const char* key, int down, int shift,
+                                     int ctrl, int alt, int caps, int num, int scroll) {
+  using namespace frontend::web;
+  page().caps_lock.store(caps != 0);
+  page().num_lock.store(num != 0);
+  page().scroll_lock.store(scroll != 0);
+  const uint32_t modifiers = dom_modifiers(shift != 0, ctrl != 0, alt != 0);
+  if (down) {
+    const DomKey k = dom_key(code, key, ctrl != 0);
+    page().held.press(code, k);
+    if (edits_command_line(k)) page().live.typed(page_now_ms());
+    deliver(k, true, modifiers);
+  } else {
+    deliver(page().held.release(code), false, modifiers);
+  }
+}
+
+// The page lost the keys (another window, another tab): nothing stays held.
+EMSCRIPTEN_KEEPALIVE void mw_web_focus(int gained) {
+  if (gained) {
+    rt::focus_gained(host::HostKeyState{});
+  } else {
+    page().held.clear();
+    rt::focus_lost();
+  }
+}
+
+EMSCRIPTEN_KEEPALIVE void mw_web_close() {
+  page().box.answer_for_close();
+  rt::close_request();
+}
+
+// answer: 0 OK, 1 Yes, 2 No.
+EMSCRIPTEN_KEEPALIVE void mw_web_answer(int serial, int answer) {
+  const host::MessageBoxAnswer answers[] = {host::MessageBoxAnswer::Ok, host::MessageBoxAnswer::Yes,
+                                            host::MessageBoxAnswer::No};
+  if (answer < 0 || answer > 2) return;
+  page().box.answer(static_cast<uint32_t>(serial), answers[answer]);
+}
+
+// Takes the newest frame; null when none is new. The report's pixels stay valid until
+// the next call.
+EMSCRIPTEN_KEEPALIVE const int32_t* mw_web_take_frame() {
+  auto& p = page();
+  p.frame_posted.store(false);
+  if (!p.frames.take()) return nullptr;
+  p.live.see(p.frames.screen(), frontend::web::page_now_ms(), p.frames.text_first(),
+             p.frames.text_last());
+  p.report = {static_cast<int32_t>(reinterpret_cast<uintptr_t>(p.frames.rgba())), p.frames.width(),
+              p.frames.height(), p.frames.band().first, p.frames.band().end};
+  return &p.report.rgba;
+}
+
+EMSCRIPTEN_KEEPALIVE void mw_web_frame_drawn() { page().frames.mark_drawn(); }
+
+// The lines for the live region, one per line; empty when none is new.
+EMSCRIPTEN_KEEPALIVE const char* mw_web_new_lines() {
+  auto& p = page();
+  p.text.clear();
+  for (const std::string& line : p.live.take_new_lines(frontend::web::page_now_ms())) {
+    p.text += line;
+    p.text += '\n';
+  }
+  return p.text.c_str();
+}
+
+// Milliseconds until lines may be ready for the live region; -1 when none waits.
+EMSCRIPTEN_KEEPALIVE int mw_web_next_lines_ms() {
+  return static_cast<int>(page().live.next_check_ms(frontend::web::page_now_ms()));
+}
+
+// The whole screen as text, row by row, as the last frame drawn shows it.
+EMSCRIPTEN_KEEPALIVE const char* mw_web_screen_text() {
+  auto& p = page();
+  const rt::ScreenText& screen = p.frames.screen();
+  p.text.clear();
+  for (int32_t row = 1; row <= screen.rows; ++row) {
+    p.text += rt::code_page_437_to_utf8(screen.row_text(row));
+    p.text += '\n';
+  }
+  return p.text.c_str();
+}
+
+// The bytes the program holds on its heap now, for measuring that the game does not grow.
+EMSCRIPTEN_KEEPALIVE int mw_web_heap_bytes() { return static_cast<int>(mallinfo().uordblks); }
+
+}  // extern "C"

@@ -1,0 +1,105 @@
+// The host in a browser page (WebAssembly with threads as Web Workers): clocks from the
+// browser (performance.now for the process clock, Date for the calendar and the local
+// time), threads as workers, the virtual file system's root as the executable's folder,
+// and a process exit that tells the page, which stops every worker.
+#include <emscripten.h>
+#include <emscripten/threading.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <thread>
+
+#include <unistd.h>
+
+#include "runtime/host/host.h"
+#include "runtime/host/native.h"
+
+namespace host {
+
+namespace {
+
+// The page's clock reading when the program started, captured before main.
+const double g_start_ms = emscripten_get_now();
+
+// WebAssembly has no arithmetic-fault signal (a division by zero traps and stops the
+// thread, which the page reports); the report is kept for symmetry with the other hosts.
+std::atomic<void (*)()> g_fault_report{nullptr};
+
+// Where the process exit leaves the thread that called it: parked until the page has
+// stopped every worker.
+[[noreturn]] void park_for_good() {
+  static int never = 0;
+  for (;;) emscripten_futex_wait(&never, 0, INFINITY);
+}
+
+}  // namespace
+
+void start_thread(void (*body)()) { std::thread(body).detach(); }
+
+void sleep_milliseconds(int64_t ms) {
+  if (ms <= 0) {
+    std::this_thread::yield();
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void yield_processor() { std::this_thread::yield(); }
+
+int64_t native::process_milliseconds() {
+  return static_cast<int64_t>(std::floor(emscripten_get_now() - g_start_ms));
+}
+
+int64_t native::calendar_seconds() {
+  const double now = emscripten_date_now();
+  return now < 0 ? -1 : static_cast<int64_t>(now / 1000);
+}
+
+int64_t native::calendar_milliseconds() {
+  const double now = emscripten_date_now();
+  return now < 0 ? -1 : static_cast<int64_t>(now);
+}
+
+bool local_time_of_day(int64_t calendar_second, LocalTime& out) {
+  if (calendar_second < 0) return false;
+  std::time_t t = static_cast<std::time_t>(calendar_second);
+  std::tm tm{};
+  if (localtime_r(&t, &tm) == nullptr) return false;
+  out.hour = tm.tm_hour;
+  out.minute = tm.tm_min;
+  out.second = tm.tm_sec;
+  return true;
+}
+
+// The extended values are emulated in software (runtime/strings/extended_precision.h).
+void set_extended_precision() {}
+
+void install_arithmetic_fault_handler(void (*report)()) { g_fault_report.store(report); }
+
+// The page has no other way to end the program: it is told the exit code on its own
+// thread, stops the workers and says that the game has ended.
+void native::process_exit(int code) {
+  MAIN_THREAD_ASYNC_EM_ASM({ if (Module['onProcessExit']) Module['onProcessExit']($0); }, code);
+  if (emscripten_is_main_runtime_thread()) emscripten_force_exit(code);
+  park_for_good();
+}
+
+// The program lies at the root of the virtual file system, which is also where it runs.
+std::string executable_path() { return "/marrowick"; }
+
+bool change_directory(const std::string& path) { return !path.empty() && chdir(path.c_str()) == 0; }
+
+void set_environment_default(const char* name, const char* value) { setenv(name, value, 0); }
+
+std::string current_directory() {
+  char buffer[4096];
+  if (getcwd(buffer, sizeof buffer) == nullptr) return {};
+  return std::string(buffer);
+}
+
+HostKeyState native::query_host_key_state() { return {}; }
+HostKeyState native::query_host_lock_toggles() { return {}; }
+
+}  // namespace host

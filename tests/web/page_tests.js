@@ -1,0 +1,438 @@
+// The browser page played in Debian's chromium, headless, driven by puppeteer-core:
+// node page_tests.js <dist-web> <test-page> <serve_web.py> <group>
+// The screen is read as text from the canvas's pixels (the test page's reader) and from
+// the program's own reading; the story from the live region's DOM. One browser serves a
+// group; every wait is on a condition, bounded in time.
+'use strict';
+const { spawn } = require('child_process');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const [distWeb, testPage, server, group] = process.argv.slice(2);
+const WAIT_MS = 20000;
+const TEN_MINUTES_MS = 10 * 60 * 1000;
+const LEFT_SHIFT = 100304;  // the keyboard model's code of the left Shift key
+
+// ---- servers and the browser ---------------------------------------------------------
+
+const servers = [];
+function serve(folder, plain) {
+  const args = [server, '--port', '0', '--quiet'].concat(plain ? ['--plain'] : [], [folder]);
+  const child = spawn('python3', args, { stdio: ['ignore', 'pipe', 'inherit'] });
+  servers.push(child);
+  return new Promise((resolve, reject) => {
+    child.stdout.once('data', (data) => resolve(String(data).trim()));
+    child.once('exit', (code) => reject(new Error('the server ended with ' + code)));
+  });
+}
+
+let browser;
+async function newPage(url) {
+  const page = await browser.newPage();
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  await page.setViewport({ width: 1400, height: 1000 });
+  await page.goto(url, { waitUntil: 'load' });
+  return page;
+}
+
+// ---- reading the page ------------------------------------------------------------------
+
+// The program's reading of the frame it composed.
+const screenText = (page) => page.evaluate(() => MarrowickPage.screenText());
+
+// The canvas's pixels read as text (the test page only).
+function canvasText(page) {
+  return page.evaluate(() => {
+    if (!MarrowickPage.isRunning()) return '';
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const at = Module._malloc(data.length);
+    HEAPU8.set(data, at);
+    const text = UTF8ToString(Module._mw_test_read_canvas(at, canvas.width, canvas.height));
+    Module._free(at);
+    return text;
+  });
+}
+
+const storyLines = (page) =>
+  page.evaluate(() => [...document.querySelectorAll('#story p')].map((p) => p.textContent));
+
+async function waitFor(what, check, ms = WAIT_MS) {
+  const end = Date.now() + ms;
+  let last;
+  for (;;) {
+    // A page that navigates (a reload) has no context to evaluate in for a moment.
+    last = await check().catch(() => false);
+    if (last) return last;
+    if (Date.now() > end) throw new Error('waited in vain for ' + what);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+async function waitScreen(page, text, read = screenText) {
+  try {
+    return await waitFor(`"${text}" on the screen`, async () => {
+      const s = await read(page);
+      return s.includes(text) ? s : false;
+    });
+  } catch (e) {
+    throw new Error(e.message + '; the screen shows:\n' + (await read(page).catch(() => '')));
+  }
+}
+
+const ended = (page) => page.evaluate(() => !document.getElementById('ended').hidden);
+
+async function waitEnded(page) {
+  await waitFor('the end of the game', () => ended(page));
+  const text = await page.evaluate(() => document.getElementById('ended-text').textContent);
+  if (!text.includes('The game has ended')) throw new Error('the end says: ' + text);
+}
+
+// ---- playing ---------------------------------------------------------------------------
+
+async function say(page, command) {
+  await page.keyboard.type(command, { delay: 20 });
+  await page.keyboard.press('Enter');
+}
+
+// Space until the hint shows: the introduction's screens.
+async function pastIntroduction(page) {
+  await waitScreen(page, 'Long ago a world was made by man');
+  await waitFor('the game past its introduction', async () => {
+    if ((await screenText(page)).includes('If you are stuck just type HELP.')) return true;
+    await page.keyboard.press('Space');
+    return false;
+  });
+}
+
+async function pressUntil(page, key, text) {
+  return waitFor(`"${text}" after ${key}`, async () => {
+    const s = await screenText(page);
+    if (s.includes(text)) return s;
+    await page.keyboard.press(key);
+    return false;
+  });
+}
+
+const WALK = [['s', 'An eerie silence'], ['s', 'There is not a soul'], ['w', 'The dead silence'],
+  ['s', 'You cross the silent street'], ['e', 'A normal life was all'], ['e', 'You stand in fear']];
+
+async function walkToMonster(page) {
+  for (const [step, text] of WALK) {
+    await say(page, step);
+    await waitScreen(page, text);
+  }
+}
+
+function expect(condition, what) {
+  if (!condition) throw new Error(what);
+}
+
+// ---- the cases -------------------------------------------------------------------------
+
+const cases = {};
+let urls;
+
+// The page players get: the introduction on the canvas and in the live region, the
+// title, a walk by the shortest way, the win and the end of the game.
+cases.win = async () => {
+  const page = await newPage(urls.dist);
+  expect((await page.title()) === 'Marrowick', 'the page title is ' + (await page.title()));
+  expect(await page.evaluate(() => self.crossOriginIsolated), 'the page is not isolated');
+  await waitFor('the introduction in the live region', async () =>
+    (await storyLines(page)).includes('and win back the normal life you once had.'));
+  await pastIntroduction(page);
+  await walkToMonster(page);
+  await say(page, 'use crowbar');
+  await waitScreen(page, 'On what?');
+  await pressUntil(page, 'Space', 'You walk home through the ruins');
+  try {
+  await waitFor('the win in the live region', async () =>
+    (await storyLines(page)).some((l) => l.startsWith('You walk home through the ruins')));
+  } catch (e) { throw new Error(e.message + ': ' + JSON.stringify(await storyLines(page))); }
+  await pressUntil(page, 'Enter', 'Press any key to continue');
+  await page.keyboard.press('x');
+  await waitEnded(page);
+  const told = await storyLines(page);
+  const lines = told.filter((l) => l.length > 20);
+  expect(new Set(lines).size === lines.length, 'a line was told twice: ' + JSON.stringify(told));
+  expect(!told.some((l) => /^>?\s*USE CROWBAR$/.test(l.trim())),
+    'the typed command was read back: ' + JSON.stringify(told));
+  expect(!told.some((l) => /\d+:\d\d\.\d\d\d/.test(l)), 'a clock tick was told: ' + JSON.stringify(told));
+  expect(page.errors.length === 0, 'page errors: ' + page.errors.join('; '));
+  await page.close();
+};
+
+// The canvas shows what the program composed: both read the same text.
+cases.canvas = async () => {
+  const page = await newPage(urls.test);
+  await waitScreen(page, 'Long ago a world was made by man', canvasText);
+  await pastIntroduction(page);
+  await say(page, 'help');
+  await waitScreen(page, 'HERE ARE SOME BASIC COMMANDS', canvasText);
+  await pressUntil(page, 'Space', 'If you are stuck just type HELP.');
+  await say(page, 'i');
+  await waitScreen(page, 'A rusted old crowbar.', canvasText);
+  const size = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const r = c.getBoundingClientRect();
+    return { w: c.width, h: c.height, cw: r.width, ch: r.height, x: r.left, y: r.top };
+  });
+  // 1400 x 1000 holds 640 x 480 twice, centred.
+  expect(size.cw === 2 * size.w && size.ch === 2 * size.h, 'not scaled 2x: ' + JSON.stringify(size));
+  expect(Math.abs(size.x - (1400 - size.cw) / 2) <= 1, 'not centred: ' + JSON.stringify(size));
+  await page.close();
+};
+
+cases.death = async () => {
+  const page = await newPage(urls.test);
+  await pastIntroduction(page);
+  await say(page, 'run home');
+  await waitScreen(page, 'Press any key to continue');
+  expect((await screenText(page)).includes('The creature sliced you in two.'), 'no death text');
+  await page.keyboard.press('a');
+  await waitEnded(page);
+  await page.close();
+};
+
+cases.quit = async () => {
+  const page = await newPage(urls.test);
+  await pastIntroduction(page);
+  await say(page, 'quit');
+  await waitFor('the end of the game after QUIT', async () => {
+    if (await ended(page)) return true;
+    await page.keyboard.press('Space');
+    return false;
+  });
+  await waitEnded(page);
+  await page.close();
+};
+
+// The countdown runs out (the test page moves the clocks ten minutes on).
+cases.timeOut = async () => {
+  const page = await newPage(urls.test);
+  await pastIntroduction(page);
+  await page.evaluate((ms) => Module._mw_test_skip_ms(ms), TEN_MINUTES_MS);
+  await waitScreen(page, 'You remain in the ruins of the town.');
+  await waitFor('the end of the game after the time-out', async () => {
+    if (await ended(page)) return true;
+    await page.keyboard.press('Space');
+    return false;
+  });
+  await waitEnded(page);
+  await page.close();
+};
+
+// The page's close button: the close request ends the game; Play again starts anew.
+cases.closeButton = async () => {
+  const page = await newPage(urls.test);
+  await pastIntroduction(page);
+  await page.click('#close');
+  await waitEnded(page);
+  await page.click('#again');
+  await waitScreen(page, 'Long ago a world was made by man');
+  await page.close();
+};
+
+async function errorDialog(answerWith) {
+  const page = await newPage(urls.test + '?args=ERROR');
+  await waitFor('the error dialog', () => page.evaluate(() => document.getElementById('box').open));
+  const box = await page.evaluate(() => ({
+    caption: document.getElementById('box-caption').textContent,
+    text: document.getElementById('box-text').textContent,
+    yes: !document.getElementById('box-yes').hidden,
+    no: !document.getElementById('box-no').hidden,
+  }));
+  expect(box.yes && box.no && box.text.length > 0, 'not a Yes/No box: ' + JSON.stringify(box));
+  await answerWith(page);
+  return page;
+}
+
+cases.errorYes = async () => {
+  const page = await errorDialog((p) => p.click('#box-yes'));
+  await waitScreen(page, 'Long ago a world was made by man');
+  await page.close();
+};
+
+cases.errorNo = async () => {
+  const page = await errorDialog((p) => p.keyboard.press('n'));
+  await waitEnded(page);
+  await page.close();
+};
+
+// Bursts of keys as fast as the browser sends them: each arrives once, in order.
+cases.keyStorm = async () => {
+  const page = await newPage(urls.test);
+  await pastIntroduction(page);
+  const bursts = ['the quick ', 'brown fox ', 'jumps over', ' a lazy do'];
+  let typed = '';
+  for (const burst of bursts) {
+    await page.keyboard.type(burst);
+    typed += burst;
+    await waitScreen(page, typed.toUpperCase().trimEnd());
+  }
+  const screen = await screenText(page);
+  expect(screen.split(typed.toUpperCase()).length === 2, 'the typed line is not there once');
+  await page.close();
+};
+
+// Keys the browser would act on go to the game: Backspace edits the command line, F5
+// does not reload the page, F1, F3 and the arrows do nothing of the browser's.
+cases.browserKeys = async () => {
+  const page = await newPage(urls.test);
+  await pastIntroduction(page);
+  await page.keyboard.type('lookx');
+  await page.keyboard.press('Backspace');
+  await page.evaluate(() => { window.stillTheSamePage = true; });
+  for (const key of ['F5', 'F1', 'F3', 'ArrowDown', 'PageDown']) await page.keyboard.press(key);
+  await page.keyboard.type('ed');
+  await waitScreen(page, 'LOOKED');
+  expect(await page.evaluate(() => window.stillTheSamePage === true), 'F5 reloaded the page');
+  expect(page.errors.length === 0, 'page errors: ' + page.errors.join('; '));
+  await page.close();
+};
+
+// Shift held as the page loses the focus is let go of in the game.
+cases.focusLost = async () => {
+  const page = await newPage(urls.test);
+  await pastIntroduction(page);
+  await page.keyboard.down('Shift');
+  await waitFor('Shift held in the game', () => page.evaluate((c) => Module._mw_test_key_is_down(c), LEFT_SHIFT));
+  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+  await waitFor('Shift let go of', async () =>
+    (await page.evaluate((c) => Module._mw_test_key_is_down(c), LEFT_SHIFT)) === 0);
+  await page.keyboard.up('Shift');
+  await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+  await say(page, 's');
+  await waitScreen(page, 'An eerie silence');
+  await page.close();
+};
+
+// Keys typed while the page is hidden (another tab in front) all arrive, and when it
+// shows again the canvas is current.
+cases.hiddenPage = async () => {
+  const page = await newPage(urls.test);
+  await pastIntroduction(page);
+  const other = await browser.newPage();
+  await other.bringToFront();
+  expect(await page.evaluate(() => document.visibilityState) === 'hidden', 'the page is not hidden');
+  await say(page, 's');
+  await waitScreen(page, 'An eerie silence');
+  await page.bringToFront();
+  await other.close();
+  await waitScreen(page, 'An eerie silence', canvasText);
+  await page.close();
+};
+
+// A phone's on-screen keyboard: a tap on the screen focuses our text input, whose
+// characters go to the game as key presses.
+cases.phoneKeyboard = async () => {
+  const page = await newPage(urls.test);
+  await pastIntroduction(page);
+  await page.click('#screen');
+  expect(await page.evaluate(() => document.activeElement.id) === 'phone-keys',
+    'the tap did not focus the text input');
+  await page.keyboard.sendCharacter('s');
+  await page.keyboard.press('Enter');
+  await waitScreen(page, 'An eerie silence');
+  expect(await page.evaluate(() => document.getElementById('phone-keys').value) === '',
+    'the text input keeps what was typed');
+  await page.close();
+};
+
+// A reload in the middle of a game starts a new one.
+cases.reload = async () => {
+  const page = await newPage(urls.test);
+  await pastIntroduction(page);
+  await say(page, 's');
+  await waitScreen(page, 'An eerie silence');
+  await page.reload({ waitUntil: 'load' });
+  await pastIntroduction(page);
+  await say(page, 's');
+  await waitScreen(page, 'An eerie silence');
+  await page.close();
+};
+
+// Two tabs play two games at once, each its own.
+cases.twoTabs = async () => {
+  const [a, b] = await Promise.all([newPage(urls.test), newPage(urls.test)]);
+  await pastIntroduction(a);
+  await pastIntroduction(b);
+  await a.bringToFront();
+  await say(a, 's');
+  await b.bringToFront();
+  await say(b, 'help');
+  await waitScreen(b, 'HERE ARE SOME BASIC COMMANDS');
+  await waitScreen(a, 'An eerie silence');
+  expect(!(await screenText(a)).includes('HERE ARE SOME BASIC COMMANDS'), 'the tabs share a screen');
+  await a.close();
+  await b.close();
+};
+
+// A host without the headers: the service worker adds them, after one reload.
+cases.serviceWorker = async () => {
+  const page = await newPage(urls.plain);
+  await waitScreen(page, 'Long ago a world was made by man');
+  expect(await page.evaluate(() => self.crossOriginIsolated), 'not isolated by the service worker');
+  await page.close();
+};
+
+// A page that stays unisolated says so in plain words and starts nothing.
+cases.notIsolated = async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setBypassServiceWorker(true);
+  await page.goto(urls.plain, { waitUntil: 'load' });
+  const notice = await waitFor('the notice', () => page.evaluate(() => {
+    const n = document.getElementById('notice');
+    return n.hidden ? false : n.textContent;
+  }));
+  expect(/isolated/.test(notice) && /web server/.test(notice), 'the notice says: ' + notice);
+  expect(await page.evaluate(() => typeof Module === 'undefined'), 'the program was loaded');
+  await context.close();
+};
+
+const groups = {
+  play: ['win', 'canvas', 'death', 'quit', 'timeOut'],
+  ends: ['closeButton', 'errorYes', 'errorNo', 'notIsolated', 'serviceWorker'],
+  keys: ['keyStorm', 'browserKeys', 'focusLost', 'hiddenPage', 'phoneKeyboard', 'reload',
+    'twoTabs'],
+};
+
+async function main() {
+  const names = groups[group] || [group];
+  urls = {
+    dist: await serve(distWeb, false),
+    test: await serve(testPage, false),
+    plain: await serve(testPage, true),
+  };
+  browser = await puppeteer.launch({
+    executablePath: '/usr/bin/chromium', headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage'],
+  });
+  let passed = 0, failed = 0;
+  for (const name of names) {
+    const started = Date.now();
+    try {
+      await cases[name]();
+      passed++;
+      console.log(`ok ${name} (${Date.now() - started} ms)`);
+    } catch (e) {
+      failed++;
+      console.log(`FAILED ${name}: ${e.message}`);
+    }
+  }
+  await browser.close();
+  console.log(`${passed} passed, ${failed} failed`);
+  return failed === 0 ? 0 : 1;
+}
+
+main().then((code) => {
+  for (const s of servers) s.kill();
+  process.exit(code);
+}, (e) => {
+  console.log('FAILED: ' + e.stack);
+  for (const s of servers) s.kill();
+  process.exit(1);
+});
