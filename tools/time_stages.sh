@@ -4,8 +4,8 @@
 # Usage: tools/time_stages.sh [make variables...]   (from the project's root)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-stages=(deps windows-deps test-fuzz build-windows windows test-windows build test-plain
-        build-asan test-asan)
+stages=(deps windows-deps web-deps test-fuzz build-windows windows test-windows web build
+        test-plain test-web build-asan test-asan)
 declare -A took
 status=0
 total_start=$(date +%s.%N)
