@@ -46,14 +46,8 @@ build-asan: deps
 WINDOWS_CONFIGURE = cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMW_BENCHMARKS=OFF >/dev/null
 
-# Building a test program lists its tests under Wine, and so do the tests: one wineserver
-# serves them all.
-KEEP_WINESERVER = MW_WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine-prefix \
-	  tools/wine_run.sh --keep-server 20 $(WINDOWS_BUILD)/CMakeCache.txt
-
 build-windows: windows-deps
 	$(WINDOWS_CONFIGURE)
-	$(KEEP_WINESERVER)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 windows: windows-deps
@@ -85,7 +79,6 @@ test-asan: build-asan
 	  ctest -j $(JOBS) --output-on-failure -LE 'e2e|benchmark|web'
 
 test-windows: build-windows windows
-	$(KEEP_WINESERVER)
 	cd $(WINDOWS_BUILD) && ctest -j $(JOBS) --output-on-failure
 
 # A short libFuzzer run of each fuzz harness from its seed corpus (clang).

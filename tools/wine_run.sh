@@ -5,16 +5,7 @@
 # under a lock, because ctest starts several programs at the same time. The program's
 # carriage returns are dropped from its standard output so that its lines read as on Linux;
 # its standard error follows once it has ended.
-# wine_run.sh --keep-server <seconds> <any file of the build tree>: makes the prefix, then
-# keeps its wineserver running until <seconds> after its last program ended. Starting a
-# wineserver costs a few seconds, and without this each program that starts after the
-# server left (it stays 3 seconds after the last one) starts one.
 set -euo pipefail
-keep_server=
-if [ "$1" = --keep-server ]; then
-  keep_server=$2
-  shift 2
-fi
 exe=$1
 shift
 if [ -z "${MW_WINEPREFIX:-}" ]; then
@@ -36,12 +27,6 @@ if [ ! -f "$WINEPREFIX/.mw-ready" ]; then
       touch "$WINEPREFIX/.mw-ready"
     fi
   ) 9>"$WINEPREFIX.lock"
-fi
-if [ -n "$keep_server" ]; then
-  # Refused when a server of this prefix runs already: that one then serves. The server
-  # holds none of our output open, or whoever reads it to its end would wait for it too.
-  wineserver -p"$keep_server" </dev/null >/dev/null 2>&1 || true
-  exit 0
 fi
 # A wineserver that the program starts keeps the program's standard error open for as
 # long as it runs, and it runs while any program uses the prefix: whoever reads our
