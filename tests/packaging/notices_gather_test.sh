@@ -90,8 +90,18 @@ fi
 grep -qF "$work/freeglut/COPYING is missing" <<<"$out" || fail "the failure does not name the missing COPYING: $out"
 [ -z "$(find "$work" -maxdepth 1 -name 'notices.txt*')" ] || fail "a failed gathering left an output file"
 
-if out=$("$tools/gather_notices.sh" --platform web "$work/notices.txt" 2>&1); then
+if out=$("$tools/gather_notices.sh" --platform amiga "$work/notices.txt" 2>&1); then
   fail "the notices were gathered for an unknown platform: $out"
 fi
-grep -qF "no notices are known for the platform web" <<<"$out" || fail "no clear message for an unknown platform: $out"
+grep -qF "no notices are known for the platform amiga" <<<"$out" || fail "no clear message for an unknown platform: $out"
+# ---- the browser build's notices, where Debian's emscripten is installed -----------------
+if [ -f /usr/share/doc/emscripten/copyright ]; then
+  "$tools/gather_notices.sh" --platform web "$work/web-notices.txt" ||
+    fail "the browser build's notices were not gathered"
+  for name in "musl" "libc++" "system/lib/libc/musl/" "License: Expat"; do
+    grep -qF -- "$name" "$work/web-notices.txt" || fail "the browser build's notices lack $name"
+  done
+  grep -q "Permission is hereby granted" "$work/web-notices.txt" ||
+    fail "the browser build's notices carry no licence text"
+fi
 echo PASS
