@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "runtime/frontend/plain/plain_io.h"
+#include "runtime/frontend/posix/wake_pipe.h"
 
 namespace frontend::plain::io {
 
@@ -19,9 +20,7 @@ constexpr size_t kReadChunk = 4096;
 constexpr int kCloseSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 struct PosixLines {
-  std::atomic<int> wake_read{-1};
-  std::atomic<int> wake_write{-1};
-  std::atomic<bool> wake_pending{false};
+  posix::WakePipe wake;
   std::atomic<int> close_signal{0};  // set by the handlers (a lock-free atomic is safe there)
   bool input_open = true;            // the loop's thread only
 };
@@ -30,9 +29,7 @@ PosixLines g_lines;
 void on_close_signal(int) {
   const int saved_errno = errno;
   g_lines.close_signal.store(1);
-  const int fd = g_lines.wake_write.load();
-  const char byte = 0;
-  if (fd >= 0) (void)!::write(fd, &byte, 1);
+  g_lines.wake.wake_from_signal();
   errno = saved_errno;
 }
 
@@ -54,24 +51,6 @@ void install_signal_handlers() {
   signal(SIGPIPE, SIG_IGN);
 }
 
-bool open_wake_pipe() {
-  int fds[2];
-  if (::pipe(fds) != 0) return false;
-  for (int fd : fds) {
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-  }
-  g_lines.wake_read.store(fds[0]);
-  g_lines.wake_write.store(fds[1]);
-  return true;
-}
-
-void drain_wake_pipe() {
-  char bytes[64];
-  while (::read(g_lines.wake_read.load(), bytes, sizeof bytes) > 0) {
-  }
-}
-
 void read_input(Happenings& happened) {
   char bytes[kReadChunk];
   const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
@@ -86,7 +65,7 @@ void read_input(Happenings& happened) {
 }  // namespace
 
 bool start() {
-  if (!open_wake_pipe()) return false;
+  if (!g_lines.wake.open()) return false;
   install_signal_handlers();
   return true;
 }
@@ -96,38 +75,17 @@ void leave() {}
 Happenings wait(int64_t timeout_ms, bool want_input) {
   Happenings happened;
   const bool reading = want_input && g_lines.input_open;
-  pollfd fds[2] = {{g_lines.wake_read.load(), POLLIN, 0}, {reading ? STDIN_FILENO : -1, POLLIN, 0}};
+  pollfd fds[2] = {{g_lines.wake.read_end(), POLLIN, 0}, {reading ? STDIN_FILENO : -1, POLLIN, 0}};
   const int timeout = timeout_ms < 0 ? -1 : static_cast<int>(timeout_ms);
-  const int ready = ::poll(fds, 2, g_lines.wake_pending.load() ? 0 : timeout);
-  // A wake that comes after this writes to the pipe again; one that came before is
-  // served by what the caller does next.
-  g_lines.wake_pending.store(false);
-  if (ready > 0 && (fds[0].revents & POLLIN)) drain_wake_pipe();
+  const int ready = ::poll(fds, 2, g_lines.wake.poll_timeout(timeout));
+  g_lines.wake.polled(ready > 0 && (fds[0].revents & POLLIN));
   if (ready > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) read_input(happened);
   happened.close_signal = g_lines.close_signal.exchange(0) != 0;
   return happened;
 }
 
-void wake() {
-  const int fd = g_lines.wake_write.load();
-  if (fd < 0 || g_lines.wake_pending.exchange(true)) return;
-  const char byte = 0;
-  (void)!::write(fd, &byte, 1);
-}
+void wake() { g_lines.wake.wake(); }
 
-bool write_text(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
-    if (n > 0) {
-      text.remove_prefix(static_cast<size_t>(n));
-    } else if (n < 0 && errno == EAGAIN) {
-      pollfd out{STDOUT_FILENO, POLLOUT, 0};
-      ::poll(&out, 1, -1);
-    } else if (n < 0 && errno != EINTR) {
-      return false;
-    }
-  }
-  return true;
-}
+bool write_text(std::string_view text) { return posix::write_all(STDOUT_FILENO, text); }
 
 }  // namespace frontend::plain::io

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 
+#include "runtime/frontend/posix/wake_pipe.h"
 #include "runtime/frontend/terminal/terminal_io.h"
 
 namespace frontend::terminal::io {
@@ -29,9 +30,7 @@ struct PosixTerminal {
   termios saved{};
   termios raw{};
   std::atomic<bool> entered{false};
-  std::atomic<int> wake_read{-1};
-  std::atomic<int> wake_write{-1};
-  std::atomic<bool> wake_pending{false};
+  posix::WakePipe wake;
   bool input_open = true;  // the loop's thread only
   // Set by the signal handlers (lock-free atomics are safe there), taken by wait().
   std::atomic<int> close_signal{0};
@@ -39,12 +38,6 @@ struct PosixTerminal {
   std::atomic<int> continued{0};
 };
 PosixTerminal g_posix;
-
-void wake_from_signal() {
-  const int fd = g_posix.wake_write.load();
-  const char byte = 0;
-  if (fd >= 0) (void)!::write(fd, &byte, 1);
-}
 
 void on_signal(int number) {
   const int saved_errno = errno;
@@ -55,7 +48,7 @@ void on_signal(int number) {
   } else {
     g_posix.close_signal.store(1);
   }
-  wake_from_signal();
+  g_posix.wake.wake_from_signal();
   errno = saved_errno;
 }
 
@@ -82,18 +75,6 @@ void install_signal_handlers() {
   signal(SIGPIPE, SIG_IGN);
 }
 
-bool open_wake_pipe() {
-  int fds[2];
-  if (::pipe(fds) != 0) return false;
-  for (int fd : fds) {
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-  }
-  g_posix.wake_read.store(fds[0]);
-  g_posix.wake_write.store(fds[1]);
-  return true;
-}
-
 termios raw_mode_of(const termios& saved) {
   termios raw = saved;
   raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
@@ -104,12 +85,6 @@ termios raw_mode_of(const termios& saved) {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   return raw;
-}
-
-void drain_wake_pipe() {
-  char bytes[64];
-  while (::read(g_posix.wake_read.load(), bytes, sizeof bytes) > 0) {
-  }
 }
 
 void read_input(Happenings& happened) {
@@ -129,7 +104,7 @@ bool attached_to_terminal() { return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_F
 
 bool enter() {
   if (::tcgetattr(STDIN_FILENO, &g_posix.saved) != 0) return false;
-  if (!open_wake_pipe()) return false;
+  if (!g_posix.wake.open()) return false;
   install_signal_handlers();
   g_posix.raw = raw_mode_of(g_posix.saved);
   if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_posix.raw) != 0) return false;
@@ -160,14 +135,11 @@ CellSize size() {
 
 Happenings wait(int64_t timeout_ms) {
   Happenings happened;
-  pollfd fds[2] = {{g_posix.wake_read.load(), POLLIN, 0},
+  pollfd fds[2] = {{g_posix.wake.read_end(), POLLIN, 0},
                    {g_posix.input_open ? STDIN_FILENO : -1, POLLIN, 0}};
   const int timeout = timeout_ms < 0 ? -1 : static_cast<int>(timeout_ms);
-  const int ready = ::poll(fds, 2, g_posix.wake_pending.load() ? 0 : timeout);
-  // A wake that comes after this writes to the pipe again; one that came before is
-  // served by what the caller does next.
-  g_posix.wake_pending.store(false);
-  if (ready > 0 && (fds[0].revents & POLLIN)) drain_wake_pipe();
+  const int ready = ::poll(fds, 2, g_posix.wake.poll_timeout(timeout));
+  g_posix.wake.polled(ready > 0 && (fds[0].revents & POLLIN));
   if (ready > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) read_input(happened);
   happened.close_signal = g_posix.close_signal.exchange(0) != 0;
   happened.resized = g_posix.resized.exchange(0) != 0;
@@ -175,26 +147,8 @@ Happenings wait(int64_t timeout_ms) {
   return happened;
 }
 
-void wake() {
-  const int fd = g_posix.wake_write.load();
-  if (fd < 0 || g_posix.wake_pending.exchange(true)) return;
-  const char byte = 0;
-  (void)!::write(fd, &byte, 1);
-}
+void wake() { g_posix.wake.wake(); }
 
-bool write_all(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<size_t>(n));
-    } else if (n < 0 && errno == EAGAIN) {
-      pollfd out{STDOUT_FILENO, POLLOUT, 0};
-      ::poll(&out, 1, -1);
-    } else if (n < 0 && errno != EINTR) {
-      return false;
-    }
-  }
-  return true;
-}
+bool write_all(std::string_view bytes) { return posix::write_all(STDOUT_FILENO, bytes); }
 
 }  // namespace frontend::terminal::io
