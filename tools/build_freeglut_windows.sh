@@ -8,7 +8,13 @@ deps=$(mkdir -p "$1" && cd "$1" && pwd)
 prefix=$deps/freeglut
 if [ -f "$prefix/lib/libfreeglut_static.a" ]; then exit 0; fi
 "$root/tools/fetch_freeglut_source.sh" "$deps/freeglut-source"
-cmake -S "$deps/freeglut-source/src" -B "$deps/freeglut-build" \
+# A second clone builds it from the compiler cache: paths are made relative to the deps
+# folder, so clones share entries.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=("-DCMAKE_C_COMPILER_LAUNCHER=env;CCACHE_BASEDIR=$deps;CCACHE_NOHASHDIR=1;ccache")
+fi
+cmake -S "$deps/freeglut-source/src" -B "$deps/freeglut-build" "${launcher[@]}" \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
   -DFREEGLUT_BUILD_STATIC_LIBS=ON -DFREEGLUT_BUILD_SHARED_LIBS=OFF \
