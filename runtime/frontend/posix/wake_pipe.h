@@ -1,9 +1,11 @@
 // What the text front ends share on POSIX systems: a self-pipe that signal handlers and
 // other threads write a byte to, so that a loop sleeps in one poll on its input and the
-// pipe; and a write that gets all its bytes out to a non-blocking output.
+// pipe; one read of the input; and a write that gets all its bytes out to a non-blocking
+// output.
 #pragma once
 
 #include <atomic>
+#include <string>
 #include <string_view>
 
 namespace frontend::posix {
@@ -29,6 +31,9 @@ class WakePipe {
   std::atomic<int> write_end_{-1};
   std::atomic<bool> pending_{false};
 };
+
+// Appends what one read of `fd` gives; false once the input has ended (or failed).
+bool read_available(int fd, std::string& into);
 
 // Writes every byte, waiting while the output is full; false once the output has gone.
 bool write_all(int fd, std::string_view bytes);

@@ -36,18 +36,6 @@ std::atomic<void (*)()> g_fault_report{nullptr};
 
 }  // namespace
 
-void start_thread(void (*body)()) { std::thread(body).detach(); }
-
-void sleep_milliseconds(int64_t ms) {
-  if (ms <= 0) {
-    std::this_thread::yield();
-    return;
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-void yield_processor() { std::this_thread::yield(); }
-
 int64_t native::process_milliseconds() {
   return static_cast<int64_t>(std::floor(emscripten_get_now() - g_start_ms));
 }

@@ -58,18 +58,6 @@ void on_arithmetic_fault(int) {
 
 }  // namespace
 
-void start_thread(void (*body)()) { std::thread(body).detach(); }
-
-void sleep_milliseconds(int64_t ms) {
-  if (ms <= 0) {
-    std::this_thread::yield();
-    return;
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-void yield_processor() { std::this_thread::yield(); }
-
 int64_t native::process_milliseconds() {
   auto elapsed = std::chrono::steady_clock::now() - state().start;
   return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();

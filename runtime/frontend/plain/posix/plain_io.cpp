@@ -16,7 +16,6 @@ namespace frontend::plain::io {
 
 namespace {
 
-constexpr size_t kReadChunk = 4096;
 constexpr int kCloseSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 struct PosixLines {
@@ -52,14 +51,9 @@ void install_signal_handlers() {
 }
 
 void read_input(Happenings& happened) {
-  char bytes[kReadChunk];
-  const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
-  if (n > 0) {
-    happened.input.append(bytes, static_cast<size_t>(n));
-  } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-    happened.input_ended = true;
-    g_lines.input_open = false;
-  }
+  if (posix::read_available(STDIN_FILENO, happened.input)) return;
+  happened.input_ended = true;
+  g_lines.input_open = false;
 }
 
 }  // namespace

@@ -23,7 +23,6 @@ namespace {
 constexpr char kEnterModes[] = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J";
 // Colours reset, line wrap and the cursor back, the main screen back.
 constexpr char kLeaveModes[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
-constexpr size_t kReadChunk = 4096;
 constexpr int kCloseSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 struct PosixTerminal {
@@ -88,14 +87,9 @@ termios raw_mode_of(const termios& saved) {
 }
 
 void read_input(Happenings& happened) {
-  char bytes[kReadChunk];
-  const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
-  if (n > 0) {
-    happened.input.append(bytes, static_cast<size_t>(n));
-  } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-    happened.input_ended = true;
-    g_posix.input_open = false;
-  }
+  if (posix::read_available(STDIN_FILENO, happened.input)) return;
+  happened.input_ended = true;
+  g_posix.input_open = false;
 }
 
 }  // namespace
