@@ -13,6 +13,10 @@
 # make web      builds the browser page into dist/web and dist/marrowick-web.zip;
 # make serve-web serves it on http://127.0.0.1:8023/ with the headers it needs.
 JOBS ?= $(shell nproc)
+# Tests run two to a core: many of them spend most of their time waiting (on a window, a
+# terminal, a browser, Wine or the game's own clock), and one per core left a third of the
+# machine idle.
+TEST_JOBS ?= $(shell echo $$(( 2 * $$(nproc) )))
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 WINDOWS_BUILD ?= build-windows
@@ -69,17 +73,17 @@ run: build
 	./$(BUILD)/game/marrowick
 
 test-plain: build
-	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure -LE 'benchmark|web'
+	cd $(BUILD) && ctest -j $(TEST_JOBS) --output-on-failure -LE 'benchmark|web'
 
 check: build
-	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure -L '^(unit|play)$$'
+	cd $(BUILD) && ctest -j $(TEST_JOBS) --output-on-failure -L '^(unit|play)$$'
 
 test-asan: build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest -j $(JOBS) --output-on-failure -LE 'e2e|benchmark|web'
+	  ctest -j $(TEST_JOBS) --output-on-failure -LE 'e2e|benchmark|web'
 
 test-windows: build-windows windows
-	cd $(WINDOWS_BUILD) && ctest -j $(JOBS) --output-on-failure
+	cd $(WINDOWS_BUILD) && ctest -j $(TEST_JOBS) --output-on-failure
 
 # A short libFuzzer run of each fuzz harness from its seed corpus (clang).
 test-fuzz: deps
@@ -88,8 +92,8 @@ test-fuzz: deps
 # The browser build's number tests under Node.js, then the page played in Debian's
 # chromium, headless (label web in the plain build).
 test-web: build web
-	cd $(WEB_BUILD) && ctest -j $(JOBS) --output-on-failure
-	cd $(BUILD) && ctest --output-on-failure -L web
+	cd $(WEB_BUILD) && ctest -j $(TEST_JOBS) --output-on-failure
+	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure -L web
 
 # The Windows executable comes first: the plain build's Wine play test runs it; the page
 # comes before the plain build's tests, whose browser tests play it.

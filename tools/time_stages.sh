@@ -21,7 +21,7 @@ for stage in "${stages[@]}"; do
   took[$stage]=$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.0f", e - s }')$result
   read -r busy_end total_end_ticks < <(cpu_ticks)
   busy[$stage]=$(awk -v b=$((busy_end - busy_start)) -v t=$((total_end_ticks - total_start_ticks)) \
-    'BEGIN { printf "%.0f", t > 0 ? 100 * b / t : 0 }')
+    'BEGIN { printf "%.0f", (t > 0 ? 100 * b / t : 0) }')
 done
 total=$(awk -v s="$total_start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.0f", e - s }')
 echo

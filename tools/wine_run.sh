@@ -17,13 +17,62 @@ fi
 export WINEPREFIX=$MW_WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
+# A new prefix takes Wine some ten seconds of work to make, and every build tree and some
+# tests need one of their own. So one pristine prefix per installed Wine is made once, in
+# the user's cache folder, and never used itself: a new prefix is a copy of it. Wine writes
+# to its program files after making it (the dlls of drive_c/windows; an update of them would
+# come with another Wine, and so another template), so those are shared by hard links; the
+# rest, the registry among it, is copied.
+wine_key=$("$wine" --version 2>/dev/null | tr -c 'A-Za-z0-9.\n-' _)-$(stat -c %Y /usr/share/wine/wine.inf 2>/dev/null || echo 0)
+template_root=${XDG_CACHE_HOME:-$HOME/.cache}/marrowick
+template=$template_root/wine-prefix-$wine_key
+
+make_template() {
+  mkdir -p "$template_root"
+  (
+    flock 8
+    [ -f "$template/.mw-ready" ] && exit 0
+    rm -rf "$template.new"
+    WINEPREFIX=$template.new "$wine" wineboot -i >/dev/null 2>&1 || true
+    WINEPREFIX=$template.new wineserver -w 2>/dev/null || true
+    [ -f "$template.new/system.reg" ] || exit 1
+    touch "$template.new/.mw-ready"
+    rm -rf "$template"
+    mv "$template.new" "$template"
+  ) 8>"$template.lock"
+}
+
+copy_template() {
+  local into=$1 entry
+  mkdir -p "$into/drive_c"
+  for entry in "$template"/* "$template"/.update-timestamp; do
+    [ "${entry##*/}" = drive_c ] || cp -a "$entry" "$into/" || return 1
+  done
+  for entry in "$template"/drive_c/*; do
+    if [ "${entry##*/}" = windows ]; then
+      cp -al "$entry" "$into/drive_c/" || return 1
+      # Only the program files stay shared; a text file there (win.ini) may be rewritten.
+      find "$into/drive_c/windows" -type f ! \( -iname '*.dll' -o -iname '*.exe' -o -iname '*.nls' \
+        -o -iname '*.sys' -o -iname '*.drv' \) -exec sh -c \
+        'for f; do cp -p "$f" "$f.own" && mv -f "$f.own" "$f"; done' sh {} + || return 1
+    else
+      cp -a "$entry" "$into/drive_c/" || return 1
+    fi
+  done
+}
+
 mkdir -p "$WINEPREFIX"
 if [ ! -f "$WINEPREFIX/.mw-ready" ]; then
   (
     flock 9
     if [ ! -f "$WINEPREFIX/.mw-ready" ]; then
-      "$wine" wineboot -i >/dev/null 2>&1 || true
-      wineserver -w 2>/dev/null || true
+      if make_template && copy_template "$WINEPREFIX"; then
+        :
+      else
+        # No template to be had (a cache folder that cannot be written): a prefix of its own.
+        "$wine" wineboot -i >/dev/null 2>&1 || true
+        wineserver -w 2>/dev/null || true
+      fi
       touch "$WINEPREFIX/.mw-ready"
     fi
   ) 9>"$WINEPREFIX.lock"
