@@ -26,7 +26,7 @@ DIST ?= dist
 PREFIX ?= /usr/local
 
 .PHONY: deps windows-deps web-deps build build-asan windows build-windows web serve-web run test \
-        test-plain test-asan test-fuzz test-windows test-web check bench clean install package
+        test-plain suite-plain test-asan test-fuzz test-windows test-web check bench clean install package
 
 deps:
 	@tools/install_deps.sh
@@ -72,8 +72,14 @@ run: build
 	@if [ -z "$$DISPLAY" ]; then echo "marrowick: no X display (DISPLAY is not set), so the game window cannot open." >&2; exit 1; fi
 	./$(BUILD)/game/marrowick
 
+PLAIN_SUITE = cd $(BUILD) && ctest -j $(TEST_JOBS) --output-on-failure -LE 'benchmark|web'
 test-plain: build
-	cd $(BUILD) && ctest -j $(TEST_JOBS) --output-on-failure -LE 'benchmark|web'
+	$(PLAIN_SUITE)
+
+# The plain suite as make test runs it: after the Windows executable, which its Wine tests
+# play (run alone, test-plain skips them when it is not there).
+suite-plain: build windows
+	$(PLAIN_SUITE)
 
 check: build
 	cd $(BUILD) && ctest -j $(TEST_JOBS) --output-on-failure -L '^(unit|play)$$'
@@ -95,9 +101,15 @@ test-web: build web
 	cd $(WEB_BUILD) && ctest -j $(TEST_JOBS) --output-on-failure
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure -L web
 
-# The Windows executable comes first: the plain build's Wine play test runs it; the page
-# comes before the plain build's tests, whose browser tests play it.
-test: test-fuzz test-windows web test-plain test-web test-asan
+# What needs installing is installed first, one install at a time. The fuzz harnesses then
+# run alone: each fuzzes for a span of wall-clock time, on a core of its own. The suites
+# and the builds they need run after that two at a time, so that a build computes while a
+# suite waits; each suite's output is shown whole once it has ended. The plain build's Wine
+# tests run the Windows executable, so test-plain waits for it.
+test:
+	$(MAKE) deps windows-deps web-deps
+	$(MAKE) test-fuzz
+	$(MAKE) -j 2 --output-sync=target test-windows suite-plain test-asan test-web
 
 # A prefix that cannot be written is refused before anything is copied.
 install: build

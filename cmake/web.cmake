@@ -36,6 +36,8 @@ if(EXISTS /usr/src/googletest/googletest/CMakeLists.txt)
   endif()
   # Node 20's own fetch confuses this emscripten's loader in Node.
   set(CMAKE_CROSSCOMPILING_EMULATOR node --no-experimental-fetch)
-  set(MW_WEB_TEST_LINK_OPTIONS -sEXIT_RUNTIME=1 -sINITIAL_MEMORY=67108864)
+  # Their code is compiled as the game's is; the link leaves out the optimiser's second pass
+  # over the whole program, which the game gets and which took most of each test's build.
+  set(MW_WEB_TEST_LINK_OPTIONS -sEXIT_RUNTIME=1 -sINITIAL_MEMORY=67108864 -O1)
   set(MW_WEB_UNIT_TESTS ON)
 endif()
