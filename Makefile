@@ -26,7 +26,8 @@ DIST ?= dist
 PREFIX ?= /usr/local
 
 .PHONY: deps windows-deps web-deps build build-asan windows build-windows web serve-web run test \
-        test-plain suite-plain test-asan test-fuzz test-windows test-web check bench clean install package
+        test-plain test-asan test-fuzz test-windows test-web check bench clean install package \
+        suite-windows suite-plain suite-web suite-asan
 
 deps:
 	@tools/install_deps.sh
@@ -37,13 +38,17 @@ windows-deps:
 web-deps:
 	@tools/install_web_deps.sh
 
+# BUILD_NICE runs the builds at a lower priority (make test sets it: its builds run while
+# a suite runs, and give way to it).
+BUILD_NICE ?=
+
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	cmake --build $(BUILD) -j $(JOBS)
+	$(BUILD_NICE) cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	$(BUILD_NICE) cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMW_SANITIZE=ON -DMW_BENCHMARKS=OFF >/dev/null
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	$(BUILD_NICE) cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMW_SANITIZE=ON -DMW_BENCHMARKS=OFF >/dev/null
+	$(BUILD_NICE) cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # Cross-built with mingw-w64; FreeGLUT comes from Debian's source package (built once
 # into $(WINDOWS_BUILD)/deps). Its tests run under Wine with a prefix in the build tree.
@@ -51,19 +56,19 @@ WINDOWS_CONFIGURE = cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMW_BENCHMARKS=OFF >/dev/null
 
 build-windows: windows-deps
-	$(WINDOWS_CONFIGURE)
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	$(BUILD_NICE) $(WINDOWS_CONFIGURE)
+	$(BUILD_NICE) cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 windows: windows-deps
-	$(WINDOWS_CONFIGURE)
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target marrowick marrowick-text
-	tools/package_windows.sh $(WINDOWS_BUILD)/game/marrowick.exe $(DIST) \
+	$(BUILD_NICE) $(WINDOWS_CONFIGURE)
+	$(BUILD_NICE) cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target marrowick marrowick-text
+	$(BUILD_NICE) tools/package_windows.sh $(WINDOWS_BUILD)/game/marrowick.exe $(DIST) \
 	  $(WINDOWS_BUILD)/deps/freeglut-source/src
 
 # Debian's emscripten in a build tree of its own; the page's files and the program into
 # dist/web, the same into dist/marrowick-web.zip.
 web: web-deps
-	JOBS=$(JOBS) tools/build_web.sh $(WEB_BUILD) $(DIST)
+	JOBS=$(JOBS) $(BUILD_NICE) tools/build_web.sh $(WEB_BUILD) $(DIST)
 
 serve-web: web
 	tools/serve_web.py --port $(WEB_PORT) $(DIST)/web
@@ -76,20 +81,17 @@ PLAIN_SUITE = cd $(BUILD) && ctest -j $(TEST_JOBS) --output-on-failure -LE 'benc
 test-plain: build
 	$(PLAIN_SUITE)
 
-# The plain suite as make test runs it: after the Windows executable, which its Wine tests
-# play (run alone, test-plain skips them when it is not there).
-suite-plain: build windows
-	$(PLAIN_SUITE)
-
 check: build
 	cd $(BUILD) && ctest -j $(TEST_JOBS) --output-on-failure -L '^(unit|play)$$'
 
-test-asan: build-asan
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+ASAN_SUITE = cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest -j $(TEST_JOBS) --output-on-failure -LE 'e2e|benchmark|web'
+test-asan: build-asan
+	$(ASAN_SUITE)
 
+WINDOWS_SUITE = cd $(WINDOWS_BUILD) && ctest -j $(TEST_JOBS) --output-on-failure
 test-windows: build-windows windows
-	cd $(WINDOWS_BUILD) && ctest -j $(TEST_JOBS) --output-on-failure
+	$(WINDOWS_SUITE)
 
 # A short libFuzzer run of each fuzz harness from its seed corpus (clang).
 test-fuzz: deps
@@ -97,19 +99,32 @@ test-fuzz: deps
 
 # The browser build's number tests under Node.js, then the page played in Debian's
 # chromium, headless (label web in the plain build).
+WEB_SUITE = cd $(WEB_BUILD) && ctest -j $(TEST_JOBS) --output-on-failure && \
+	  cd $(CURDIR)/$(BUILD) && ctest -j $(JOBS) --output-on-failure -L web
 test-web: build web
-	cd $(WEB_BUILD) && ctest -j $(TEST_JOBS) --output-on-failure
-	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure -L web
+	$(WEB_SUITE)
 
-# What needs installing is installed first, one install at a time. The fuzz harnesses then
-# run alone: each fuzzes for a span of wall-clock time, on a core of its own. The suites
-# and the builds they need run after that two at a time, so that a build computes while a
-# suite waits; each suite's output is shown whole once it has ended. The plain build's Wine
-# tests run the Windows executable, so test-plain waits for it.
+# make test: what needs installing is installed first, one install at a time. Then the
+# fuzz harnesses and the four suites run one after another, each alone at full priority
+# (a fuzz harness fuzzes for a span of wall-clock time, on a core of its own; many tests
+# wait on a window, a terminal, a browser, Wine or the game's clock). The builds run beside
+# them at the lowest priority, in the order the suites need them, taking the time the
+# suites leave idle. Each job's output is shown whole once it has ended.
 test:
 	$(MAKE) deps windows-deps web-deps
-	$(MAKE) test-fuzz
-	$(MAKE) -j 2 --output-sync=target test-windows suite-plain test-asan test-web
+	$(MAKE) -j 2 --output-sync=target BUILD_NICE="nice -n 19" test-fuzz build-windows windows \
+	  suite-windows build suite-plain web suite-web build-asan suite-asan
+
+suite-windows: build-windows windows | test-fuzz
+	$(WINDOWS_SUITE)
+# The plain build's Wine tests play the Windows executable (run alone, test-plain skips
+# them where it is missing).
+suite-plain: build windows | suite-windows
+	$(PLAIN_SUITE)
+suite-web: build web | suite-plain
+	$(WEB_SUITE)
+suite-asan: build-asan | suite-web
+	$(ASAN_SUITE)
 
 # A prefix that cannot be written is refused before anything is copied.
 install: build
