@@ -65,6 +65,11 @@ windows: windows-deps
 	$(BUILD_NICE) tools/package_windows.sh $(WINDOWS_BUILD)/game/marrowick.exe $(DIST) \
 	  $(WINDOWS_BUILD)/deps/freeglut-source/src
 
+# Both configure and build the Windows tree: where both are asked for, one after the other.
+ifneq ($(filter build-windows test-windows,$(MAKECMDGOALS)),)
+windows: | build-windows
+endif
+
 # Debian's emscripten in a build tree of its own; the page's files and the program into
 # dist/web, the same into dist/marrowick-web.zip.
 web: web-deps
