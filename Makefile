@@ -117,8 +117,14 @@ test-web: build web
 # suites leave idle. Each job's output is shown whole once it has ended.
 test:
 	$(MAKE) deps windows-deps web-deps
-	$(MAKE) -j 2 --output-sync=target BUILD_NICE="nice -n 19" test-fuzz build-windows windows \
-	  suite-windows build suite-plain web suite-web build-asan suite-asan
+	$(MAKE) -j 2 --output-sync=target BUILD_NICE="nice -n 19" WINDOWS_FIRST=1 test-fuzz \
+	  build-windows windows suite-windows build suite-plain web suite-web build-asan suite-asan
+
+# The first suite is the Windows one: its build has the machine to itself once the fuzz
+# harnesses are done, and the other builds follow it.
+ifeq ($(WINDOWS_FIRST),1)
+build web build-asan: | windows
+endif
 
 suite-windows: build-windows windows | test-fuzz
 	$(WINDOWS_SUITE)

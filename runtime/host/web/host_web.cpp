@@ -50,17 +50,6 @@ int64_t native::calendar_milliseconds() {
   return now < 0 ? -1 : static_cast<int64_t>(now);
 }
 
-bool local_time_of_day(int64_t calendar_second, LocalTime& out) {
-  if (calendar_second < 0) return false;
-  std::time_t t = static_cast<std::time_t>(calendar_second);
-  std::tm tm{};
-  if (localtime_r(&t, &tm) == nullptr) return false;
-  out.hour = tm.tm_hour;
-  out.minute = tm.tm_min;
-  out.second = tm.tm_sec;
-  return true;
-}
-
 // The extended values are emulated in software (runtime/strings/extended_precision.h).
 void set_extended_precision() {}
 

@@ -74,17 +74,6 @@ int64_t native::calendar_milliseconds() {
   return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
 }
 
-bool local_time_of_day(int64_t calendar_second, LocalTime& out) {
-  if (calendar_second < 0) return false;
-  std::time_t t = static_cast<std::time_t>(calendar_second);
-  std::tm tm{};
-  if (localtime_r(&t, &tm) == nullptr) return false;
-  out.hour = tm.tm_hour;
-  out.minute = tm.tm_min;
-  out.second = tm.tm_sec;
-  return true;
-}
-
 void set_extended_precision() {
 #if defined(__i386__) || defined(__x86_64__)
   fpu_control_t cw;
