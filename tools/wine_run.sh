@@ -6,6 +6,8 @@
 # carriage returns are dropped from its standard output so that its lines read as on Linux;
 # its standard error follows once it has ended.
 set -euo pipefail
+# A step of this script that fails says so, rather than leaving an exit code alone.
+trap 'echo "wine_run.sh: line $LINENO failed" >&2' ERR
 exe=$1
 shift
 if [ -z "${MW_WINEPREFIX:-}" ]; then
@@ -20,14 +22,17 @@ wine=/usr/lib/wine/wine64
 # A new prefix takes Wine some ten seconds of work to make, and every build tree and some
 # tests need one of their own. So one pristine prefix per installed Wine is made once, in
 # the user's cache folder, and never used itself: a new prefix is a copy of it. Wine writes
-# to its program files after making it (the dlls of drive_c/windows; an update of them would
+# nothing to its program files after making it (the dlls of drive_c/windows; an update of them would
 # come with another Wine, and so another template), so those are shared by hard links; the
 # rest, the registry among it, is copied.
-wine_key=$("$wine" --version 2>/dev/null | tr -c 'A-Za-z0-9.\n-' _)-$(stat -c %Y /usr/share/wine/wine.inf 2>/dev/null || echo 0)
 template_root=${XDG_CACHE_HOME:-$HOME/.cache}/marrowick
-template=$template_root/wine-prefix-$wine_key
+template=
 
 make_template() {
+  local wine_key
+  wine_key=$( ("$wine" --version 2>/dev/null || echo wine) | tr -c 'A-Za-z0-9.\n-' _)
+  wine_key=$wine_key-$(stat -c %Y /usr/share/wine/wine.inf 2>/dev/null || echo 0)
+  template=$template_root/wine-prefix-$wine_key
   mkdir -p "$template_root"
   (
     flock 8
@@ -85,6 +90,8 @@ fi
 errors=$(mktemp "${TMPDIR:-/tmp}/wine-run-stderr.XXXXXX")
 exec 3>"$errors" 4<"$errors"
 rm -f "$errors"
+# The program's own exit code is passed on as it is.
+trap - ERR
 set +e
 "$wine" "$exe" "$@" 2>&3 3>&- 4<&- | tr -d '\r'
 status=${PIPESTATUS[0]}
