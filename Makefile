@@ -104,8 +104,8 @@ test-fuzz: deps
 
 # The browser build's number tests under Node.js, then the page played in Debian's
 # chromium, headless (label web in the plain build).
-WEB_SUITE = cd $(WEB_BUILD) && ctest -j $(TEST_JOBS) --output-on-failure && \
-	  cd $(CURDIR)/$(BUILD) && ctest -j $(JOBS) --output-on-failure -L web
+WEB_SUITE = (cd $(WEB_BUILD) && ctest -j $(TEST_JOBS) --output-on-failure) && \
+	  cd $(BUILD) && ctest -j $(JOBS) --output-on-failure -L web
 test-web: build web
 	$(WEB_SUITE)
 
