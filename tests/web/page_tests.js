@@ -325,6 +325,37 @@ cases.hiddenPage = async () => {
   await page.close();
 };
 
+// The lock lights the browser reports with a key are the game's: Caps Lock on, then off.
+const CAPS_LOCK_STATE = 100301;  // the keyboard model's code of the Caps Lock toggle
+cases.lockKeys = async () => {
+  const page = await newPage(urls.test);
+  await pastIntroduction(page);
+  for (const on of [true, false]) {
+    await page.evaluate((caps) => {
+      for (const type of ['keydown', 'keyup']) {
+        window.dispatchEvent(new KeyboardEvent(type, { key: 'x', code: 'KeyX', modifierCapsLock: caps }));
+      }
+    }, on);
+    await waitFor(`Caps Lock ${on ? 'on' : 'off'} in the game`, async () =>
+      (await page.evaluate((c) => Module._mw_test_key_is_down(c), CAPS_LOCK_STATE)) === (on ? 1 : 0));
+  }
+  await page.close();
+};
+
+// A browser that cannot wait on shared memory from the page gets each frame by a message.
+cases.framesByMessage = async () => {
+  const page = await browser.newPage();
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  await page.evaluateOnNewDocument(() => { delete Atomics.waitAsync; });
+  await page.goto(urls.test, { waitUntil: 'load' });
+  await pastIntroduction(page);
+  await say(page, 's');
+  await waitScreen(page, 'An eerie silence', canvasText);
+  expect(page.errors.length === 0, 'page errors: ' + page.errors.join('; '));
+  await page.close();
+};
+
 // A phone's on-screen keyboard: a tap on the screen focuses our text input, whose
 // characters go to the game as key presses.
 cases.phoneKeyboard = async () => {
@@ -396,8 +427,8 @@ cases.notIsolated = async () => {
 const groups = {
   play: ['win', 'canvas', 'death', 'quit', 'timeOut'],
   ends: ['closeButton', 'errorYes', 'errorNo', 'notIsolated', 'serviceWorker'],
-  keys: ['keyStorm', 'browserKeys', 'focusLost', 'hiddenPage', 'phoneKeyboard', 'reload',
-    'twoTabs'],
+  keys: ['keyStorm', 'browserKeys', 'focusLost', 'lockKeys', 'hiddenPage', 'phoneKeyboard',
+    'reload', 'twoTabs', 'framesByMessage'],
 };
 
 async function main() {

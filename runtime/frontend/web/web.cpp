@@ -12,6 +12,7 @@
 #include <string>
 
 #include "runtime/display/keyboard.h"
+#include "runtime/display/refresh.h"
 #include "runtime/frontend/runtime_events.h"
 #include "runtime/frontend/web/dom_keys.h"
 #include "runtime/frontend/web/live_text.h"
@@ -79,7 +80,11 @@ struct FrameReport {
 };
 
 struct PageState {
-  std::atomic<bool> frame_posted{false};  // a wake is on its way to the page
+  // 1 while a wake is on its way to the page. A page that waits on this word itself
+  // (Atomics.waitAsync) is woken by a notify on it: no message is posted per frame, and
+  // posting one cost the publishing thread and the page more than drawing the frame.
+  std::atomic<int32_t> frame_posted{0};
+  std::atomic<bool> page_waits_on_word{false};
   std::atomic<bool> caps_lock{false};
   std::atomic<bool> num_lock{false};
   std::atomic<bool> scroll_lock{false};
@@ -122,8 +127,10 @@ bool edits_command_line(const DomKey& key) {
 // ---- the front end --------------------------------------------------------------
 
 bool can_start(int, char**) {
-  // The page tells the lock lights with each key event; nothing else knows them.
+  // The page tells the lock lights with each key event; nothing else knows them, and
+  // the keyboard model follows them when they change, not by asking every pass.
   host::set_host_key_state_hook(lock_toggles);
+  rt::set_lock_key_events(true);
   return true;
 }
 
@@ -137,8 +144,13 @@ bool can_start(int, char**) {
 
 // One wake at a time: the page takes every frame published before it draws.
 void frame_published() {
-  if (page().frame_posted.exchange(true)) return;
-  MAIN_THREAD_ASYNC_EM_ASM({ MarrowickPage.frameReady(); });
+  auto& p = page();
+  if (p.frame_posted.exchange(1) != 0) return;
+  if (p.page_waits_on_word.load()) {
+    emscripten_futex_wake(&p.frame_posted, 1);
+  } else {
+    MAIN_THREAD_ASYNC_EM_ASM({ MarrowickPage.frameReady(); });
+  }
 }
 
 std::optional<host::MessageBoxAnswer> message_box(const std::string& text, const std::string& caption,
@@ -170,9 +182,11 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void mw_web_key(const char* code, const char* key, int down, int shift,
                                      int ctrl, int alt, int caps, int num, int scroll) {
   using namespace frontend::web;
-  page().caps_lock.store(caps != 0);
-  page().num_lock.store(num != 0);
-  page().scroll_lock.store(scroll != 0);
+  const bool caps_was = page().caps_lock.exchange(caps != 0);
+  const bool num_was = page().num_lock.exchange(num != 0);
+  const bool scroll_was = page().scroll_lock.exchange(scroll != 0);
+  if (caps_was != (caps != 0) || num_was != (num != 0) || scroll_was != (scroll != 0))
+    rt::lock_keys_changed();
   const uint32_t modifiers = dom_modifiers(shift != 0, ctrl != 0, alt != 0);
   if (down) {
     const DomKey k = dom_key(code, key, ctrl != 0);
@@ -207,11 +221,19 @@ EMSCRIPTEN_KEEPALIVE void mw_web_answer(int serial, int answer) {
   page().box.answer(static_cast<uint32_t>(serial), answers[answer]);
 }
 
+// The word the page may wait on for frames (1: a frame is waiting); from this call on,
+// frames wake the page through it and post no message.
+EMSCRIPTEN_KEEPALIVE const int32_t* mw_web_wait_on_frame_word() {
+  static_assert(sizeof(std::atomic<int32_t>) == sizeof(int32_t));
+  page().page_waits_on_word.store(true);
+  return reinterpret_cast<const int32_t*>(&page().frame_posted);
+}
+
 // Takes the newest frame; null when none is new. The report's pixels stay valid until
 // the next call.
 EMSCRIPTEN_KEEPALIVE const int32_t* mw_web_take_frame() {
   auto& p = page();
-  p.frame_posted.store(false);
+  p.frame_posted.store(0);
   if (!p.frames.take()) return nullptr;
   p.live.see(p.frames.screen(), frontend::web::page_now_ms(), p.frames.text_first(),
              p.frames.text_last());

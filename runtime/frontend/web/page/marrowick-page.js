@@ -54,6 +54,25 @@ const MarrowickPage = (() => {
     scheduleLines();
   }
 
+  // Where the browser can wait on shared memory without blocking, the page waits on the
+  // program's frame word and no message is posted per frame; elsewhere each frame posts
+  // one (frameReady).
+  function waitForFrames() {
+    if (typeof Atomics.waitAsync !== 'function') return;
+    const word = Module._mw_web_wait_on_frame_word() >> 2;
+    const next = () => {
+      while (running) {
+        const waiting = Atomics.waitAsync(HEAP32, word, 0);
+        if (waiting.async) {
+          waiting.value.then(() => { if (running) { drawFrame(); next(); } });
+          return;
+        }
+        drawFrame();  // a frame came while the last one was drawn
+      }
+    };
+    next();
+  }
+
   // ---- the story for screen readers ------------------------------------------------
   function scheduleLines() {
     if (linesTimer !== 0) return;
@@ -256,6 +275,7 @@ const MarrowickPage = (() => {
     keyText = Module._malloc(64);
     keyCode = Module._malloc(64);
     running = true;
+    waitForFrames();
     canvas.focus();
   }
 
