@@ -2,6 +2,9 @@
 // the process exit. Each backend has its own tests beside this file.
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <pthread.h>
+#endif
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -105,6 +108,20 @@ TEST(HostThreads, StartedThreadRunsItsBody) {
   host::sleep_milliseconds(0);  // a yield, not an error
   host::sleep_milliseconds(-5);
 }
+
+#if !defined(_WIN32)
+// A thread that can be cancelled sleeps in 100 ms slices in the browser's C library.
+TEST(HostThreads, StartedThreadCannotBeCancelled) {
+  static std::atomic<int> state{-1};
+  host::start_thread([] {
+    int old = -1;
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &old);
+    state = old;
+  });
+  for (int i = 0; i < 10000 && state.load() == -1; ++i) host::sleep_milliseconds(1);
+  EXPECT_EQ(state.load(), PTHREAD_CANCEL_DISABLE);
+}
+#endif
 
 TEST(HostEnvironment, ADefaultFillsOnlyAnUnsetVariable) {
   const char* unset = "MARROWICK_TEST_UNSET";
