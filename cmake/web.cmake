@@ -4,6 +4,10 @@
 set(MW_FRONTENDS "web" CACHE STRING
     "Front ends the game contains, separated by semicolons; the first runs by default")
 add_compile_options(-pthread)
+# An integer division by zero would trap and kill the worker; checked, it is reported as
+# the arithmetic-fault signal is elsewhere (runtime/host/web/host_web.cpp has the handler,
+# so the checker's own runtime is not linked).
+add_compile_options(-fsanitize=integer-divide-by-zero -fsanitize-minimal-runtime)
 # printf prints a long double as itself, not through a double (the digits of extended
 # values come from it).
 add_link_options(-pthread -sPRINTF_LONG_DOUBLE=1)

@@ -261,6 +261,25 @@ cases.errorNo = async () => {
   await page.close();
 };
 
+// An integer division by zero in the script: the critical box, OK, and the game ends as
+// the native builds end it (exit code 0), not with the page's own error.
+cases.divisionByZero = async () => {
+  const page = await newPage(urls.test + '?args=DIVIDE');
+  await waitFor('the division box', () => page.evaluate(() => document.getElementById('box').open));
+  const box = await page.evaluate(() => ({
+    caption: document.getElementById('box-caption').textContent,
+    text: document.getElementById('box-text').textContent,
+    ok: !document.getElementById('box-ok').hidden,
+  }));
+  expect(box.caption === 'Critical Error' && box.text === 'Division by zero' && box.ok,
+    'the box: ' + JSON.stringify(box));
+  await page.click('#box-ok');
+  await waitEnded(page);
+  const text = await page.evaluate(() => document.getElementById('ended-text').textContent);
+  expect(text === 'The game has ended.', 'the end says: ' + text);
+  await page.close();
+};
+
 // Bursts of keys as fast as the browser sends them: each arrives once, in order.
 cases.keyStorm = async () => {
   const page = await newPage(urls.test);
@@ -426,7 +445,7 @@ cases.notIsolated = async () => {
 
 const groups = {
   play: ['win', 'canvas', 'death', 'quit', 'timeOut'],
-  ends: ['closeButton', 'errorYes', 'errorNo', 'notIsolated', 'serviceWorker'],
+  ends: ['closeButton', 'errorYes', 'errorNo', 'divisionByZero', 'notIsolated', 'serviceWorker'],
   keys: ['keyStorm', 'browserKeys', 'focusLost', 'lockKeys', 'hiddenPage', 'phoneKeyboard',
     'reload', 'twoTabs', 'framesByMessage'],
 };

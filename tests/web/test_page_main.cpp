@@ -4,6 +4,8 @@
 //   countdown can run out in a test;
 // - the command line "ERROR" (the page's ?args=ERROR) raises a run-time error before the
 //   game starts, so that the error dialog shows: Yes plays on, No ends the program;
+// - the command line "DIVIDE" divides an integer by zero before the game starts, so that
+//   the "Division by zero" box shows and the program ends;
 // - mw_test_key_is_down(code) tells whether the keyboard model holds a key (a code of
 //   runtime/display/keyboard.h), so that a test sees what losing the focus let go of;
 // - mw_test_read_canvas(rgba, width, height) reads the canvas's pixels back as text, so
@@ -39,10 +41,22 @@ void install_clock_hooks() {
 
 constexpr uint32_t kErrorLine = 1;
 
-void test_script_body() {
+bool command_line_is(const char* word) {
   const game::StringValue* line = rt::command_line();
-  if (line != nullptr && line->length == 5 && std::memcmp(line->data, "ERROR", 5) == 0) {
+  const size_t n = std::strlen(word);
+  return line != nullptr && line->length == static_cast<int32_t>(n) &&
+         std::memcmp(line->data, word, n) == 0;
+}
+
+void test_script_body() {
+  if (command_line_is("ERROR")) {
     rt::raise_error(rt::kErrIllegalFunctionCall);
+    game::after_statement(kErrorLine);
+  }
+  if (command_line_is("DIVIDE")) {
+    volatile int32_t zero = 0;
+    volatile int32_t quotient = 1 / zero;
+    (void)quotient;
     game::after_statement(kErrorLine);
   }
   game::script_body();

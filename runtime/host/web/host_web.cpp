@@ -23,8 +23,9 @@ namespace {
 // The page's clock reading when the program started, captured before main.
 const double g_start_ms = emscripten_get_now();
 
-// WebAssembly has no arithmetic-fault signal (a division by zero traps and stops the
-// thread, which the page reports); the report is kept for symmetry with the other hosts.
+// WebAssembly has no arithmetic-fault signal: an integer division by zero traps and
+// kills the worker. The browser build checks every integer division instead (see the
+// division check below), and a division by zero is reported as the signal is elsewhere.
 std::atomic<void (*)()> g_fault_report{nullptr};
 
 // Where the process exit leaves the thread that called it: parked until the page has
@@ -32,6 +33,16 @@ std::atomic<void (*)()> g_fault_report{nullptr};
 [[noreturn]] void park_for_good() {
   static int never = 0;
   for (;;) emscripten_futex_wait(&never, 0, INFINITY);
+}
+
+// The faulting thread stops for good, as after the signal; the report (a dialog and the
+// exit) runs on a thread of its own. The page's own thread cannot wait, and nothing is
+// installed before start-up: there the division traps as it would unchecked.
+void on_division_by_zero() {
+  void (*report)() = g_fault_report.load();
+  if (report == nullptr || emscripten_is_main_browser_thread()) __builtin_trap();
+  start_thread([] { g_fault_report.load()(); });
+  park_for_good();
 }
 
 }  // namespace
@@ -80,3 +91,9 @@ HostKeyState native::query_host_key_state() { return {}; }
 HostKeyState native::query_host_lock_toggles() { return {}; }
 
 }  // namespace host
+
+// The compiler's division check (-fsanitize=integer-divide-by-zero with the minimal
+// runtime, cmake/web.cmake) calls one of these on a division by zero, in place of the
+// checker's own report.
+extern "C" void __ubsan_handle_divrem_overflow_minimal() { host::on_division_by_zero(); }
+extern "C" void __ubsan_handle_divrem_overflow_minimal_abort() { host::on_division_by_zero(); }
