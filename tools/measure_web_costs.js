@@ -37,32 +37,22 @@ function gzippedBytes() {
   return total;
 }
 
+// A /proc stat file: the command's name, and the fields after it (the state is [0]).
+function readStat(file) {
+  const stat = fs.readFileSync(file, 'utf8');
+  return { name: stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')')),
+    fields: stat.slice(stat.lastIndexOf(')') + 2).split(' ') };
+}
+
 // The CPU ticks of a process and every process below it.
 function treeTicks(pid) {
-  const children = new Map();
-  for (const entry of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
+  let total = 0;
+  for (const p of treePids(pid)) {
     try {
-      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      const parent = Number(fields[1]);
-      if (!children.has(parent)) children.set(parent, []);
-      children.get(parent).push({ pid: Number(entry), ticks: Number(fields[11]) + Number(fields[12]) });
+      const { fields } = readStat(`/proc/${p}/stat`);
+      total += Number(fields[11]) + Number(fields[12]);
     } catch (e) { /* the process ended meanwhile */ }
   }
-  let total = 0;
-  const walk = (p) => {
-    for (const child of children.get(p) || []) {
-      total += child.ticks;
-      walk(child.pid);
-    }
-  };
-  walk(pid);
-  try {
-    const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
-    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    total += Number(fields[11]) + Number(fields[12]);
-  } catch (e) { /* gone */ }
   return total;
 }
 
@@ -75,12 +65,10 @@ function threadTicks(pid) {
       const found = /--type=([a-z-]+)/.exec(fs.readFileSync(`/proc/${p}/cmdline`, 'utf8'));
       if (found) type = found[1];
       for (const t of fs.readdirSync(`/proc/${p}/task`)) {
-        const stat = fs.readFileSync(`/proc/${p}/task/${t}/stat`, 'utf8');
-        const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')')).replace(/\d+$/, '');
-        const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+        const { name, fields } = readStat(`/proc/${p}/task/${t}/stat`);
         const status = fs.readFileSync(`/proc/${p}/task/${t}/status`, 'utf8');
         const switches = Number(/voluntary_ctxt_switches:\s+(\d+)/.exec(status)[1]);
-        const key = `${type}:${name}`;
+        const key = `${type}:${name.replace(/\d+$/, '')}`;
         const [ticks, wakes] = threads.get(key) || [0, 0];
         threads.set(key, [ticks + Number(fields[11]) + Number(fields[12]), wakes + switches]);
       }
@@ -94,8 +82,7 @@ function treePids(pid) {
   for (const entry of fs.readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
     try {
-      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      const parent = Number(readStat(`/proc/${entry}/stat`).fields[1]);
       if (!children.has(parent)) children.set(parent, []);
       children.get(parent).push(Number(entry));
     } catch (e) { /* the process ended meanwhile */ }

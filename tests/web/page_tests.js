@@ -235,15 +235,20 @@ cases.closeButton = async () => {
   await page.close();
 };
 
+// Waits for the page's message box and tells what it shows.
+async function messageBox(page, what) {
+  await waitFor(what, () => page.evaluate(() => document.getElementById('box').open));
+  return page.evaluate(() => {
+    const shown = (id) => !document.getElementById(id).hidden;
+    return { caption: document.getElementById('box-caption').textContent,
+      text: document.getElementById('box-text').textContent,
+      yes: shown('box-yes'), no: shown('box-no'), ok: shown('box-ok') };
+  });
+}
+
 async function errorDialog(answerWith) {
   const page = await newPage(urls.test + '?args=ERROR');
-  await waitFor('the error dialog', () => page.evaluate(() => document.getElementById('box').open));
-  const box = await page.evaluate(() => ({
-    caption: document.getElementById('box-caption').textContent,
-    text: document.getElementById('box-text').textContent,
-    yes: !document.getElementById('box-yes').hidden,
-    no: !document.getElementById('box-no').hidden,
-  }));
+  const box = await messageBox(page, 'the error dialog');
   expect(box.yes && box.no && box.text.length > 0, 'not a Yes/No box: ' + JSON.stringify(box));
   await answerWith(page);
   return page;
@@ -265,12 +270,7 @@ cases.errorNo = async () => {
 // the native builds end it (exit code 0), not with the page's own error.
 cases.divisionByZero = async () => {
   const page = await newPage(urls.test + '?args=DIVIDE');
-  await waitFor('the division box', () => page.evaluate(() => document.getElementById('box').open));
-  const box = await page.evaluate(() => ({
-    caption: document.getElementById('box-caption').textContent,
-    text: document.getElementById('box-text').textContent,
-    ok: !document.getElementById('box-ok').hidden,
-  }));
+  const box = await messageBox(page, 'the division box');
   expect(box.caption === 'Critical Error' && box.text === 'Division by zero' && box.ok,
     'the box: ' + JSON.stringify(box));
   await page.click('#box-ok');
