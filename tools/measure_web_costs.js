@@ -4,7 +4,8 @@
 // - navigation to the introduction's first line drawn (the program's reading of the
 //   frame it handed to the canvas), in the page's own clock;
 // - CPU of all the browser's processes while the game waits on the introduction, and at
-//   the prompt (where the countdown redraws its clock), as % of one core, beside the
+//   the prompt (where the countdown redraws its clock; its first window apart from the
+//   next, which holds no cost of arriving there), as % of one core, beside the
 //   same browser with an empty page, with a page that does nothing but change a band of
 //   a canvas as often as the prompt's clock does (what showing those frames costs this
 //   browser here and now, whoever draws them), and after the game has ended;
@@ -154,7 +155,11 @@ async function main() {
     await new Promise((r) => setTimeout(r, 300));
   }
   await waitScreen(page, 'If you are stuck just type HELP.');
-  const promptCpu = await cpuPercent(pid, seconds * 1000, 'prompt');
+  // The first window at the prompt also holds what arriving there costs once (the
+  // browser compiling the code that became hot, the last lines told); the next is the
+  // prompt as a player who stops to think keeps it.
+  const promptFirstCpu = await cpuPercent(pid, seconds * 1000, 'prompt, first window');
+  const promptCpu = await cpuPercent(pid, seconds * 1000, 'prompt, next window');
   const memory = () => page.evaluate(() => ({ wasm: HEAP8.length, heap: Module._mw_web_heap_bytes() }));
   const atPrompt = await memory();
   const heaps = {};
@@ -182,7 +187,8 @@ async function main() {
   console.log(`navigation to first line drawn: ${firstLineMs.toFixed(0)} ms (at most 1000 ms)`);
   console.log(`CPU with an empty page:          ${blankCpu.toFixed(1)} % of a core (the browser alone)`);
   console.log(`CPU waiting on the introduction: ${introCpu.toFixed(1)} % of a core (at most 3 %)`);
-  console.log(`CPU at the prompt:               ${promptCpu.toFixed(1)} % of a core (at most 8 %)`);
+  console.log(`CPU at the prompt, first ${seconds} s:   ${promptFirstCpu.toFixed(1)} % of a core`);
+  console.log(`CPU at the prompt, next ${seconds} s:    ${promptCpu.toFixed(1)} % of a core (at most 8 %)`);
   console.log(`CPU after the game ended:        ${endedCpu.toFixed(1)} % of a core`);
   console.log(`CPU, a clock band alone:         ${clockAloneCpu.toFixed(1)} % of a core (no game: the browser showing 30 frames a second)`);
   console.log(`WebAssembly memory:             ${kb(atPrompt.wasm)} at the prompt, ` +
