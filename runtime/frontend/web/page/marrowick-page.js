@@ -60,16 +60,19 @@ const MarrowickPage = (() => {
   function waitForFrames() {
     if (typeof Atomics.waitAsync !== 'function') return;
     const word = Module._mw_web_wait_on_frame_word() >> 2;
+    // Every frame published is drawn, as with a message each, also the last one before
+    // the game ends; once the workers are stopped no frame comes and the wait stays open.
     const next = () => {
-      while (running) {
+      for (;;) {
         const waiting = Atomics.waitAsync(HEAP32, word, 0);
         if (waiting.async) {
-          waiting.value.then(() => { if (running) { drawFrame(); next(); } });
+          waiting.value.then(onFrame);
           return;
         }
         drawFrame();  // a frame came while the last one was drawn
       }
     };
+    const onFrame = () => { drawFrame(); next(); };
     next();
   }
 
