@@ -41,7 +41,9 @@ std::atomic<void (*)()> g_fault_report{nullptr};
 void on_division_by_zero() {
   void (*report)() = g_fault_report.load();
   if (report == nullptr || emscripten_is_main_browser_thread()) __builtin_trap();
-  start_thread([] { g_fault_report.load()(); });
+  start_thread([] {
+    if (void (*report)() = g_fault_report.load()) report();
+  });
   park_for_good();
 }
 
