@@ -5,9 +5,18 @@
 # under a lock, because ctest starts several programs at the same time. The program's
 # carriage returns are dropped from its standard output so that its lines read as on Linux;
 # its standard error follows once it has ended.
+# With --retry-silent-start first (the test programs, which always write something): a
+# run that ends with an error before the program wrote a single byte is Wine failing to
+# start it, seen once in a few thousand runs on a loaded machine; it is said on standard
+# error and run once more.
 set -euo pipefail
 # A step of this script that fails says so, rather than leaving an exit code alone.
 trap 'echo "wine_run.sh: line $LINENO failed" >&2' ERR
+retry_silent_start=0
+if [ "${1:-}" = --retry-silent-start ]; then
+  retry_silent_start=1
+  shift
+fi
 exe=$1
 shift
 if [ -z "${MW_WINEPREFIX:-}" ]; then
@@ -81,6 +90,28 @@ if [ ! -f "$WINEPREFIX/.mw-ready" ]; then
       touch "$WINEPREFIX/.mw-ready"
     fi
   ) 9>"$WINEPREFIX.lock"
+fi
+# The test programs' runs: each output kept in a file until the program has ended, so
+# that a run that wrote nothing is seen. Wine's standard error goes to a file of its own
+# for the reason below.
+if [ "$retry_silent_start" = 1 ]; then
+  trap - ERR
+  set +e
+  for attempt in 1 2; do
+    out=$(mktemp "${TMPDIR:-/tmp}/wine-run-stdout.XXXXXX")
+    err=$(mktemp "${TMPDIR:-/tmp}/wine-run-stderr.XXXXXX")
+    "$wine" "$exe" "$@" >"$out" 2>"$err"
+    status=$?
+    if [ "$status" -ne 0 ] && [ "$attempt" = 1 ] && [ ! -s "$out" ] && [ ! -s "$err" ]; then
+      echo "wine_run.sh: Wine ended with $status before the program wrote anything; once more" >&2
+      rm -f "$out" "$err"
+      continue
+    fi
+    tr -d '\r' <"$out"
+    cat "$err" >&2
+    rm -f "$out" "$err"
+    exit "$status"
+  done
 fi
 # A wineserver that the program starts keeps the program's standard error open for as
 # long as it runs, and it runs while any program uses the prefix: whoever reads our
