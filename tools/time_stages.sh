@@ -15,6 +15,8 @@ if [ "${1:-}" = --cold ]; then
 fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d /tmp/mw-stages.XXXXXX)
+# The packaging tests install the build as an ordinary user, who must be able to read it.
+chmod 755 "$work"
 cleanup() {
   if [ "${KEEP:-0}" = 1 ]; then echo "kept: $work" >&2; else rm -rf "$work"; fi
 }
