@@ -23,3 +23,7 @@ add_link_options(-static)
 set(MW_GOOGLETEST_SOURCE /usr/src/googletest/googletest CACHE PATH "GoogleTest's sources")
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(${MW_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+# No debug information: the programs players get are stripped, and this tree's programs are
+# run under Wine, not debugged; it made every compile and every static link here slower.
+add_compile_options(-g0)
