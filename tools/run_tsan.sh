@@ -8,8 +8,8 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${MW_TSAN_BUILD:-$root/build-tsan}"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DMW_TSAN=ON -DMW_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" --target compose_test refresh_test timing_test keyboard_storm_test \
-  core_events_test core_exit_sequence_test game_play_test key_wait_test host_test -j"${JOBS:-2}"
+cmake --build "$build" --target display_tests strings_tests core_tests game_play_tests \
+  host_tests -j"${JOBS:-2}"
 export TSAN_OPTIONS="suppressions=$root/tools/tsan_display.supp halt_on_error=1 exitcode=66 second_deadlock_stack=1"
 cd "$build"
 ctest -R 'DisplayTest|TimingTest|KeyboardStorm|EventTimerThread|TimedEvent|ExitSequence|PlayTest|RunHomeTest|TimeOutClockTest|StopAnswerTest|KeyWait|HostHooks' -E 'EndsTheProcess' \

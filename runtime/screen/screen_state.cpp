@@ -44,8 +44,6 @@ constexpr int32_t kMaxTextCells = 32767;
 // tries to allocate, clear or copy gigabytes.
 constexpr uint64_t kMaxImageBytes = uint64_t{64} << 20;
 
-enum : int32_t { kModeGiven = 1, kActiveGiven = 4, kVisualGiven = 8 };
-
 struct ScreenState {
   std::atomic<Image*> blocks[kMaxBlocks] = {};
   int32_t capacity = 0;

@@ -64,6 +64,8 @@ int32_t create_image(int32_t width, int32_t height, int32_t mode);
 void apply_font(int32_t font, Image* image);
 void reset_page_colors();
 
+// set_screen_mode's flags: which of its optional arguments the caller gave.
+enum : int32_t { kModeGiven = 1, kActiveGiven = 4, kVisualGiven = 8 };
 void set_screen_mode(int32_t mode, int32_t color_switch, int32_t active_page,
                      int32_t visual_page, int32_t ignored, int32_t flags);
 void set_text_dimensions(int32_t device, int32_t columns, int32_t rows, int32_t flags);

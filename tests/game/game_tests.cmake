@@ -1,8 +1,8 @@
 # Whole games played headless: fake clock, scripted keys, screens read back as text.
-mw_add_test(game_play_test ${CMAKE_CURRENT_LIST_DIR}/play_test.cpp LIBS mw_game mw_headless_runtime
+mw_add_test(game_play_tests ${CMAKE_CURRENT_LIST_DIR}/play_test.cpp LIBS mw_game mw_headless_runtime
             LABEL play)
 # The script's pieces without its threads.
-mw_add_test(game_pieces_test ${CMAKE_CURRENT_LIST_DIR}/game_pieces_test.cpp LIBS mw_game mw_program)
+mw_add_test(game_tests ${CMAKE_CURRENT_LIST_DIR}/game_pieces_test.cpp LIBS mw_game mw_program)
 
 # The game with an error raised before its first statement, for the Windows play test
 # under Wine (the error dialog answered Yes and No). A GUI program like the real one.

@@ -1,8 +1,8 @@
 # The host layer: message box, key state, clocks, threads, floating point, paths, exit.
 # The platform-free part runs on both platforms; each backend has tests of its own.
-mw_add_test(host_test ${CMAKE_CURRENT_LIST_DIR}/host_test.cpp LIBS mw_host)
+mw_add_test(host_tests ${CMAKE_CURRENT_LIST_DIR}/host_test.cpp LIBS mw_host)
 if(WIN32)
-  mw_add_test(host_win32_test ${CMAKE_CURRENT_LIST_DIR}/win32/host_win32_test.cpp LIBS mw_host)
+  mw_add_test(host_tests ${CMAKE_CURRENT_LIST_DIR}/win32/host_win32_test.cpp LIBS mw_host)
 else()
-  mw_add_test(host_x11_test ${CMAKE_CURRENT_LIST_DIR}/x11/host_x11_test.cpp LIBS mw_host)
+  mw_add_test(host_tests ${CMAKE_CURRENT_LIST_DIR}/x11/host_x11_test.cpp LIBS mw_host)
 endif()

@@ -18,7 +18,6 @@ namespace {
 using rt::Image;
 using Pixel = std::pair<int32_t, int32_t>;
 
-constexpr int32_t kModeGiven = 1;
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr double kPi = 3.141592653589793;
@@ -35,8 +34,8 @@ class Drawing : public ::testing::Test {
   }
   // A fresh screen: selecting the mode already shown would keep everything.
   void mode(int32_t m) {
-    rt::set_screen_mode(m == 0 ? 12 : 0, 0, 0, 0, 0, kModeGiven);
-    rt::set_screen_mode(m, 0, 0, 0, 0, kModeGiven);
+    rt::set_screen_mode(m == 0 ? 12 : 0, 0, 0, 0, 0, rt::kModeGiven);
+    rt::set_screen_mode(m, 0, 0, 0, 0, rt::kModeGiven);
     ASSERT_FALSE(rt::error_pending());
   }
   Image& screen() { return *rt::destination(); }

@@ -15,8 +15,6 @@
 namespace rt::test {
 namespace {
 
-constexpr int32_t kMode = 1;
-void select_mode(int32_t mode) { set_screen_mode(mode, 0, 0, 0, 0, kMode); }
 
 // Row r of a glyph as 8 bits, leftmost pixel highest, read back from one-byte pixels.
 std::vector<int> glyph_rows(const uint8_t* glyph, int rows) {

@@ -17,8 +17,6 @@
 namespace rt::test {
 namespace {
 
-void select_mode(int32_t mode) { set_screen_mode(mode, 0, 0, 0, 0, 1); }
-
 class OffscreenImagesTest : public ScreenTest {
  protected:
   void SetUp() override {
@@ -183,8 +181,6 @@ TEST_F(OffscreenImagesTest, TallestTextImageKeepsItsWindow) {
   EXPECT_EQ(last_row[0], 'X');
   EXPECT_EQ(last_row[2], 'Y');
 }
-
-void* no_storage(std::size_t) { return nullptr; }
 
 // Found by the runtime operations fuzzer: after a rebuild that ran out of storage nothing
 // is selected, and an operation on the image by default read the reserved slot 0 (a copy

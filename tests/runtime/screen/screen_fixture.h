@@ -14,6 +14,11 @@
 
 namespace rt::test {
 
+// A screen mode set with only the mode given.
+inline void select_mode(int32_t mode) { set_screen_mode(mode, 0, 0, 0, 0, kModeGiven); }
+// A storage allocator that refuses every request.
+inline void* no_storage(std::size_t) { return nullptr; }
+
 class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -16,7 +16,6 @@ namespace {
 
 constexpr int32_t kMode = 1, kActive = 4, kVisual = 8;
 
-void select_mode(int32_t mode) { set_screen_mode(mode, 0, 0, 0, 0, kMode); }
 Image* page(int32_t n) { return image_record(page_slot(n)); }
 bool in_video_memory(const Image* image, uint32_t offset) {
   return image->pixels == low_memory_at(kTextVideoMemory + offset);
@@ -422,8 +421,6 @@ TEST_F(ScreenStateTest, OffScreenResizeTooLargeToHoldIsRefused) {
   EXPECT_EQ(image_record(slot)->width, 800);
   EXPECT_EQ(image_record(slot)->height, 160);
 }
-
-void* no_storage(std::size_t) { return nullptr; }
 
 // Storage for this many more requests, then none.
 int32_t g_storage_left = 0;

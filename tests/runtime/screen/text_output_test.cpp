@@ -19,7 +19,6 @@ namespace {
 
 using rt::Image;
 
-constexpr int32_t kModeGiven = 1;
 
 std::vector<int64_t> bell_sleeps;
 void record_sleep(int64_t ms) { bell_sleeps.push_back(ms); }
@@ -46,8 +45,8 @@ class TextOutput : public ::testing::Test {
 
   // A fresh screen of the mode: selecting the mode already shown would keep everything.
   void mode(int32_t m) {
-    rt::set_screen_mode(m == 0 ? 12 : 0, 0, 0, 0, 0, kModeGiven);
-    rt::set_screen_mode(m, 0, 0, 0, 0, kModeGiven);
+    rt::set_screen_mode(m == 0 ? 12 : 0, 0, 0, 0, 0, rt::kModeGiven);
+    rt::set_screen_mode(m, 0, 0, 0, 0, rt::kModeGiven);
     ASSERT_FALSE(rt::error_pending());
   }
   Image& screen() { return *rt::destination(); }

@@ -1,1 +1,1 @@
-mw_add_test(random_test ${CMAKE_CURRENT_LIST_DIR}/random_test.cpp LIBS mw_strings)
+mw_add_test(strings_tests ${CMAKE_CURRENT_LIST_DIR}/random_test.cpp LIBS mw_strings)

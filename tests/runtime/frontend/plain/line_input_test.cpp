@@ -10,12 +10,12 @@
 namespace frontend::plain {
 namespace {
 
-using Lines = std::deque<std::string>;
+using LineQueue = std::deque<std::string>;
 using Keys = std::vector<uint8_t>;
 
-Lines split(const std::string& input, size_t piece) {
+LineQueue split(const std::string& input, size_t piece) {
   LineSplitter splitter;
-  Lines lines;
+  LineQueue lines;
   for (size_t at = 0; at < input.size(); at += piece) splitter.feed(std::string_view(input).substr(at, piece), lines);
   splitter.finish(lines);
   return lines;
@@ -23,16 +23,16 @@ Lines split(const std::string& input, size_t piece) {
 
 TEST(LineSplitter, LinesEndAtLineFeedsInAnyPiecesAndTheLastNeedsNone) {
   const std::string input = std::string("north\r\n\n") + '\0' + "x\\t\nlast";
-  const Lines expected = {"north", "", std::string(1, '\0') + "x\\t", "last"};
+  const LineQueue expected = {"north", "", std::string(1, '\0') + "x\\t", "last"};
   for (size_t piece : {size_t{1}, size_t{2}, size_t{5}, input.size()}) EXPECT_EQ(split(input, piece), expected) << piece;
-  EXPECT_EQ(split("a\n", 1), Lines{"a"});
-  EXPECT_EQ(split("", 1), Lines{});
-  EXPECT_EQ(split("\r\n", 1), Lines{""});
+  EXPECT_EQ(split("a\n", 1), LineQueue{"a"});
+  EXPECT_EQ(split("", 1), LineQueue{});
+  EXPECT_EQ(split("\r\n", 1), LineQueue{""});
 }
 
 TEST(LineSplitter, AnEndlessLineKeepsItsStartAndTheNextLineIsWhole) {
   const std::string input = std::string(100000, 'a') + "\nnext\n";
-  const Lines lines = split(input, 4096);
+  const LineQueue lines = split(input, 4096);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], std::string(kLongestLineBytes, 'a'));
   EXPECT_EQ(lines[1], "next");

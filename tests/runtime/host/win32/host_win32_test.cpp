@@ -227,7 +227,7 @@ TEST(HostPaths, ExecutablePathAndDirectoryChanges) {
   std::string exe = host::executable_path();
   ASSERT_GT(exe.size(), 3u);
   EXPECT_EQ(exe[1], ':') << exe;
-  EXPECT_NE(lower(exe).find("\\host_win32_test.exe"), std::string::npos) << exe;
+  EXPECT_NE(lower(exe).find("\\host_tests.exe"), std::string::npos) << exe;
 
   std::string before = host::current_directory();
   EXPECT_FALSE(host::change_directory(""));

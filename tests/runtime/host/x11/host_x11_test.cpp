@@ -77,7 +77,7 @@ TEST(HostPaths, ExecutablePathAndDirectoryChanges) {
   std::string exe = host::executable_path();
   ASSERT_FALSE(exe.empty());
   EXPECT_EQ(exe.front(), '/');
-  EXPECT_NE(exe.find("host_x11_test"), std::string::npos);
+  EXPECT_NE(exe.find("/host_tests"), std::string::npos);
 
   std::string before = host::current_directory();
   EXPECT_FALSE(host::change_directory(""));
