@@ -21,7 +21,9 @@ wait_text "This one is 80 x 29"
 tm resize-window -t game -x 80 -y 30
 wait_text "If you are stuck just type HELP."
 pane_lacks "needs a terminal" || fail "the notice stays"
-[ "$(pane_text | sed 2d)" = "$before" ] || fail "the screen came back different: $(pane_text)"
+# The screen is redrawn in pieces: the line waited for above may show before the rest.
+as_before() { [ "$(pane_text | sed 2d)" = "$before" ]; }
+until_true "$WAIT_SECONDS" as_before || fail "the screen came back different: $(pane_text)"
 
 # Keys still reach the game, and a larger terminal shows the screen at its top left.
 say "n"
