@@ -1,4 +1,5 @@
-# make run   builds the game and runs it in a window.
+# make run   builds the game alone and runs it in a window (ARGS=--terminal or ARGS=--plain:
+#            in this terminal).
 # make test  builds everything twice (plain and with AddressSanitizer + UBSan), runs
 #            every test in both builds, after a short run of each fuzz harness; it also
 #            builds the Windows executable and runs its tests under Wine.
@@ -25,7 +26,7 @@ WEB_PORT ?= 8023
 DIST ?= dist
 PREFIX ?= /usr/local
 
-.PHONY: deps windows-deps web-deps build build-asan windows build-windows web serve-web run test \
+.PHONY: deps windows-deps web-deps build build-game build-asan windows build-windows web serve-web run test \
         test-plain test-asan test-fuzz test-windows test-web check bench clean install package \
         suite-windows suite-plain suite-web suite-asan
 
@@ -78,9 +79,15 @@ web: web-deps
 serve-web: web
 	tools/serve_web.py --port $(WEB_PORT) $(DIST)/web
 
-run: build
-	@if [ -z "$$DISPLAY" ]; then echo "marrowick: no X display (DISPLAY is not set), so the game window cannot open." >&2; exit 1; fi
-	./$(BUILD)/game/marrowick
+# make run builds the game alone (not the tests, benchmarks and tools of make build), then
+# starts it; ARGS= passes it arguments: make run ARGS=--terminal plays in this terminal.
+ARGS ?=
+build-game: deps
+	$(BUILD_NICE) cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	$(BUILD_NICE) cmake --build $(BUILD) -j $(JOBS) --target marrowick
+
+run: build-game
+	@tools/run_game.sh ./$(BUILD)/game/marrowick $(ARGS)
 
 PLAIN_SUITE = cd $(BUILD) && ctest -j $(TEST_JOBS) --output-on-failure -LE 'benchmark|web'
 test-plain: build
