@@ -38,7 +38,6 @@ for run in $(seq 1 "$runs"); do
     KEEP=1
   fi
   # A cold run's caches are its own: removed, so that the disk holds one at a time.
-  [ "$cold" = 1 ] && [ "${KEEP:-0}" != 1 ] && rm -rf "$work/cache$run"
-  [ "${KEEP:-0}" != 1 ] && rm -rf "$clone"
+  if [ "${KEEP:-0}" != 1 ]; then rm -rf "$clone" "$work/cache$run"; fi
 done
 exit $status
