@@ -120,6 +120,12 @@ void set_extended_precision();
 void install_arithmetic_fault_handler(void (*report)());
 
 // ---- files and process -------------------------------------------------------------
+// Opens the null device on standard input, output and error where they are closed at
+// start, before anything else opens a file: a pipe or file made later would otherwise
+// take their numbers and be read as the player's input or written as the game's output.
+// Closed input then reads as ended, closed output goes nowhere. Nothing where the
+// process has no such descriptors (Windows, the browser).
+void open_closed_standard_streams();
 std::string executable_path();  // empty when unknown
 bool change_directory(const std::string& path);
 std::string current_directory();

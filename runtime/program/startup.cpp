@@ -105,6 +105,7 @@ const frontend::FrontEnd& front_end_or_exit(const frontend::OwnOptions& options)
 }  // namespace
 
 int runtime_main(int argc, char** argv, ScriptBody script) {
+  host::open_closed_standard_streams();
   frontend::OwnOptions options = frontend::take_own_options(argc, argv);
   const frontend::FrontEnd& front_end = front_end_or_exit(options);
   int rest_count = options.rest_count();

@@ -3,6 +3,7 @@
 # UTF-8, a line of 100,000 characters, a stream of \s, an input that ends without a
 # line feed, Windows line ends. The game takes what it can of each, nothing crashes or
 # hangs, every run ends with exit code 0, and a command without effect prints nothing.
+# Then standard streams closed, full or left by their reader.
 source "$(dirname "$0")/plain_lib.sh"
 
 # NUL bytes around a move, then bytes that are no UTF-8 around another: both moves are
@@ -51,4 +52,30 @@ head -c 200000 /dev/zero >"$P_OUT/zeros/input"
 play zeros "$P_OUT/zeros/input"
 quiet_stderr
 has "If you are stuck just type HELP."
+
+# Standard streams closed at start, full, or left by their reader: each run ends by itself
+# (well within its bound), with the exit code and the words on standard error each row
+# expects. Closed input is ended input; closed output goes nowhere; a full disk is an
+# error the player is told of; a reader that leaves is a player who left.
+# stream_case <name> <exit code> <stderr, empty for none> <shell command, $GAME the game>
+GAME="env -u DISPLAY timeout 20 $MARROWICK --plain"
+stream_case() {
+  local name=$1 expected=$2 said=$3 command=$4 code=0
+  LAST="$P_OUT/$name"
+  mkdir -p "$LAST"
+  : >"$LAST/out"
+  (cd "$LAST" && set +o pipefail && eval "$command") 2>"$LAST/err" || code=$?
+  [ "$code" = "$expected" ] || fail "$name: exit code $code, expected $expected"
+  [ "$(cat "$LAST/err")" = "$said" ] || fail "$name: stderr \"$(cat "$LAST/err")\", expected \"$said\""
+}
+walk=$(lines streams '' s n)
+stream_case closed_input 0 "" '$GAME <&- >out'
+[ -s "$LAST/out" ] || fail "closed_input: nothing printed"
+stream_case closed_input_and_output 0 "" '$GAME <&- >&-'
+stream_case closed_output 0 "" '$GAME <"$walk" >&-'
+stream_case full_output 1 "marrowick: cannot write the game to standard output: No space left on device." \
+  '$GAME <"$walk" >/dev/full'
+# "yes n" never ends the input, and head leaves while the game prints nothing more: only
+# the reader's leaving ends the game.
+stream_case reader_leaves 0 "" 'yes n | $GAME | head -n 12 >out; exit ${PIPESTATUS[1]}'
 echo PASS

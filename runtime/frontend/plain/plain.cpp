@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/core/control_words.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/display/refresh.h"
 #include "runtime/frontend/box_handoff.h"
@@ -37,6 +38,7 @@ constexpr uint8_t kEnterKey = 13;
 // On the way out a write stuck on an output that reads nothing must not hold the end.
 constexpr std::chrono::milliseconds kOutputWaitOnExit{500};
 constexpr int kCannotStartExitCode = 1;
+constexpr int kOutputFailedExitCode = 1;
 
 struct PlainState {
   std::atomic<std::thread::id> loop_thread{};
@@ -75,6 +77,7 @@ class Loop {
       input_ended_ = true;
     }
     if (happened.close_signal) close();
+    if (happened.output_gone) output_gone();
     // Seen before the frames are taken: a wait seen now began after whatever frame the
     // refresh thread had composed by then, which is taken next.
     const Observation now = observe();
@@ -212,6 +215,20 @@ class Loop {
     close();
   }
 
+  void output_gone() {
+    if (output_gone_) return;
+    output_gone_ = true;
+    player_gone();
+  }
+
+  // The transcript cannot be written (a full disk): the player is told on standard error
+  // and the game ends with an exit code that says it failed.
+  void output_failed(const std::string& error) {
+    std::fprintf(stderr, "marrowick: cannot write the game to standard output: %s.\n", error.c_str());
+    rt::exit_code.store(kOutputFailedExitCode);
+    output_gone();
+  }
+
   // What changed on the screen, apart by an empty line from what was printed before, so
   // that each turn's text stands as a paragraph of its own.
   void print_changes() {
@@ -231,10 +248,9 @@ class Loop {
     last_line_empty_ = lines.back().empty();
     std::lock_guard<std::timed_mutex> lock(g_plain.output);
     if (g_plain.finished.load()) return;
-    if (!io::write_text(text)) {
-      output_gone_ = true;
-      player_gone();
-    }
+    const io::WriteResult result = io::write_text(text);
+    if (result.outcome == io::Written::ReaderGone) output_gone();
+    if (result.outcome == io::Written::Failed) output_failed(result.error);
   }
 
   FrameReader frames_;

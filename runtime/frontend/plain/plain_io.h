@@ -20,6 +20,7 @@ struct Happenings {
   std::string input;          // the bytes that came in
   bool input_ended = false;   // end of input, or a read error
   bool close_signal = false;
+  bool output_gone = false;   // the reader of the output has gone (a closed pipe, a hang-up)
 };
 // Waits up to `timeout_ms` (negative: no limit) for input, a signal or a wake, and tells
 // what happened. Input is read only while `want_input`. Only the loop's thread calls it.
@@ -27,8 +28,15 @@ Happenings wait(int64_t timeout_ms, bool want_input);
 // Ends a wait. Any thread; it never blocks.
 void wake();
 
+// What became of a write: every byte written; the reader gone (a closed pipe: the player
+// has left); or an error nobody expects (a full disk), said in `error`.
+enum class Written { All, ReaderGone, Failed };
+struct WriteResult {
+  Written outcome = Written::All;
+  std::string error;
+};
 // Writes the text (lines ended by '\n', which becomes what the platform ends lines
-// with); false when standard output has gone.
-bool write_text(std::string_view text);
+// with).
+WriteResult write_text(std::string_view text);
 
 }  // namespace frontend::plain::io

@@ -50,7 +50,9 @@ bool read_available(int fd, std::string& into) {
   return n > 0 || (n < 0 && (errno == EINTR || errno == EAGAIN));
 }
 
-bool write_all(int fd, std::string_view bytes) {
+bool write_all(int fd, std::string_view bytes) { return write_all_error(fd, bytes) == 0; }
+
+int write_all_error(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n > 0) {
@@ -58,11 +60,13 @@ bool write_all(int fd, std::string_view bytes) {
     } else if (n < 0 && errno == EAGAIN) {
       pollfd out{fd, POLLOUT, 0};
       ::poll(&out, 1, -1);
-    } else if (n < 0 && errno != EINTR) {
-      return false;
+    } else if (n == 0) {
+      return EIO;  // a device that takes nothing
+    } else if (errno != EINTR) {
+      return errno;
     }
   }
-  return true;
+  return 0;
 }
 
 }  // namespace frontend::posix

@@ -37,5 +37,8 @@ bool read_available(int fd, std::string& into);
 
 // Writes every byte, waiting while the output is full; false once the output has gone.
 bool write_all(int fd, std::string_view bytes);
+// The same, telling why it stopped: 0 once every byte is written, else the error (EPIPE
+// where the reader has gone, ENOSPC on a full disk, ...).
+int write_all_error(int fd, std::string_view bytes);
 
 }  // namespace frontend::posix

@@ -83,6 +83,8 @@ bool change_directory(const std::string& path) { return !path.empty() && chdir(p
 
 void set_environment_default(const char* name, const char* value) { setenv(name, value, 0); }
 
+void open_closed_standard_streams() {}
+
 std::string current_directory() {
   char buffer[4096];
   if (getcwd(buffer, sizeof buffer) == nullptr) return {};

@@ -206,6 +206,9 @@ void set_environment_default(const char* name, const char* value) {
   if (std::getenv(name) == nullptr) _putenv_s(name, value);
 }
 
+// A Windows program's standard handles are not numbers a new file could take.
+void open_closed_standard_streams() {}
+
 std::string current_directory() {
   DWORD needed = GetCurrentDirectoryA(0, nullptr);
   if (needed == 0) return {};

@@ -2,12 +2,14 @@
 #include "runtime/host/host.h"
 #include "runtime/host/native.h"
 
+#include <fcntl.h>
 #include <fpu_control.h>
 #include <semaphore.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -108,6 +110,15 @@ std::string executable_path() {
 bool change_directory(const std::string& path) { return !path.empty() && chdir(path.c_str()) == 0; }
 
 void set_environment_default(const char* name, const char* value) { setenv(name, value, 0); }
+
+void open_closed_standard_streams() {
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number is this one: the ones below it are open.
+    const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened != fd && opened >= 0) close(opened);
+  }
+}
 
 std::string current_directory() {
   std::vector<char> buffer(65536);

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 
 #include "runtime/frontend/plain/plain_io.h"
 #include "runtime/frontend/posix/wake_pipe.h"
@@ -22,6 +23,7 @@ struct PosixLines {
   posix::WakePipe wake;
   std::atomic<int> close_signal{0};  // set by the handlers (a lock-free atomic is safe there)
   bool input_open = true;            // the loop's thread only
+  bool output_open = true;           // the loop's thread only
 };
 PosixLines g_lines;
 
@@ -69,17 +71,30 @@ void leave() {}
 Happenings wait(int64_t timeout_ms, bool want_input) {
   Happenings happened;
   const bool reading = want_input && g_lines.input_open;
-  pollfd fds[2] = {{g_lines.wake.read_end(), POLLIN, 0}, {reading ? STDIN_FILENO : -1, POLLIN, 0}};
+  // The output is polled for no event: it reports only its reader gone (a pipe whose
+  // reader closed, a terminal hung up), so that the game ends then, not at its next write.
+  pollfd fds[3] = {{g_lines.wake.read_end(), POLLIN, 0},
+                   {reading ? STDIN_FILENO : -1, POLLIN, 0},
+                   {g_lines.output_open ? STDOUT_FILENO : -1, 0, 0}};
   const int timeout = timeout_ms < 0 ? -1 : static_cast<int>(timeout_ms);
-  const int ready = ::poll(fds, 2, g_lines.wake.poll_timeout(timeout));
+  const int ready = ::poll(fds, 3, g_lines.wake.poll_timeout(timeout));
   g_lines.wake.polled(ready > 0 && (fds[0].revents & POLLIN));
   if (ready > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) read_input(happened);
+  if (ready > 0 && (fds[2].revents & (POLLHUP | POLLERR | POLLNVAL))) {
+    happened.output_gone = true;
+    g_lines.output_open = false;
+  }
   happened.close_signal = g_lines.close_signal.exchange(0) != 0;
   return happened;
 }
 
 void wake() { g_lines.wake.wake(); }
 
-bool write_text(std::string_view text) { return posix::write_all(STDOUT_FILENO, text); }
+WriteResult write_text(std::string_view text) {
+  const int error = posix::write_all_error(STDOUT_FILENO, text);
+  if (error == 0) return {};
+  if (error == EPIPE) return {Written::ReaderGone, {}};
+  return {Written::Failed, std::strerror(error)};
+}
 
 }  // namespace frontend::plain::io

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "runtime/frontend/plain/plain_io.h"
@@ -145,17 +146,30 @@ Happenings wait(int64_t timeout_ms, bool want_input) {
 
 void wake() { set_wake(); }
 
-bool write_text(std::string_view text) {
+namespace {
+
+// A failed write to a pipe whose reader closed is the player gone; any other failure of a
+// file or pipe is said with the system's number for it.
+WriteResult failed_write() {
+  const DWORD error = GetLastError();
+  if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA) return {Written::ReaderGone, {}};
+  return {Written::Failed, "system error " + std::to_string(error)};
+}
+
+}  // namespace
+
+WriteResult write_text(std::string_view text) {
   if (g_lines.output_is_console) {
+    // A console that takes no more has been closed: the player has gone with it.
     const std::wstring units = utf16_of(text);
     for (size_t at = 0; at < units.size();) {
       DWORD written = 0;
       const DWORD chunk = static_cast<DWORD>(std::min(units.size() - at, kWriteChunk));
       if (!WriteConsoleW(g_lines.output, units.data() + at, chunk, &written, nullptr) || written == 0)
-        return false;
+        return {Written::ReaderGone, {}};
       at += written;
     }
-    return true;
+    return {};
   }
   std::string bytes;
   bytes.reserve(text.size() + text.size() / 32);
@@ -167,10 +181,11 @@ bool write_text(std::string_view text) {
   while (!rest.empty()) {
     DWORD written = 0;
     const DWORD chunk = static_cast<DWORD>(std::min(rest.size(), kWriteChunk));
-    if (!WriteFile(g_lines.output, rest.data(), chunk, &written, nullptr) || written == 0) return false;
+    if (!WriteFile(g_lines.output, rest.data(), chunk, &written, nullptr)) return failed_write();
+    if (written == 0) return {Written::Failed, "the output takes no bytes"};
     rest.remove_prefix(written);
   }
-  return true;
+  return {};
 }
 
 }  // namespace frontend::plain::io
