@@ -12,20 +12,14 @@ if [ "${1:-}" = --cold ]; then
 fi
 runs=${1:-3}
 root=$(cd "$(dirname "$0")/.." && pwd)
-work=$(mktemp -d /tmp/mw-test.XXXXXX)
-# The packaging tests install the build as an ordinary user, who must be able to read it.
-chmod 755 "$work"
-cleanup() {
-  if [ "${KEEP:-0}" = 1 ]; then echo "kept: $work" >&2; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
+source "$root/tools/measure_workspace.sh"
+measure_workspace mw-test
 status=0
 for run in $(seq 1 "$runs"); do
   clone=$work/clone$run
   git clone -q "$root" "$clone"
   if [ "$cold" = 1 ]; then
-    export XDG_CACHE_HOME=$work/cache$run CCACHE_DIR=$work/cache$run/ccache
-    mkdir -p "$CCACHE_DIR"
+    empty_caches "$work/cache$run"
   fi
   start=$(date +%s.%N)
   result=passed

@@ -14,18 +14,12 @@ if [ "${1:-}" = --cold ]; then
   shift
 fi
 root=$(cd "$(dirname "$0")/.." && pwd)
-work=$(mktemp -d /tmp/mw-stages.XXXXXX)
-# The packaging tests install the build as an ordinary user, who must be able to read it.
-chmod 755 "$work"
-cleanup() {
-  if [ "${KEEP:-0}" = 1 ]; then echo "kept: $work" >&2; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
+source "$root/tools/measure_workspace.sh"
+measure_workspace mw-stages
 git clone -q "$root" "$work/clone"
 # The browser tests' npm packages are installed into the clone as into a new one.
 if [ "$cold" = 1 ]; then
-  export XDG_CACHE_HOME=$work/cache CCACHE_DIR=$work/cache/ccache
-  mkdir -p "$CCACHE_DIR"
+  empty_caches "$work/cache"
 fi
 export MW_JOB_LOG=$work/jobs.log
 cd "$work/clone"
