@@ -43,7 +43,7 @@ struct EventState {
   std::atomic<int64_t> idle_scan_limit_ms{kIdleScanLimitMs};
   std::atomic<uint64_t> idle_sleeps{0};
 
-  KeyEvent keys[kKeyEventCount]{};
+  KeyTrap keys[kKeyEventCount]{};
   bool key_dispatch_busy = false;
 };
 EventState g_events;
@@ -166,7 +166,7 @@ void resize_timed_event_table(int32_t count) {
   release_timed_event_scanner();
 }
 
-KeyEvent* key_event(int32_t index) {
+KeyTrap* key_event(int32_t index) {
   if (index < 0 || index >= kKeyEventCount) return nullptr;
   return &g_events.keys[index];
 }
@@ -215,7 +215,7 @@ void dispatch_key_events() {
   while (consumed && !g_events.key_dispatch_busy) {
     consumed = false;
     for (int32_t i = 1; i < kKeyEventCount; ++i) {
-      KeyEvent& k = g_events.keys[i];
+      KeyTrap& k = g_events.keys[i];
       if (k.handler == 0 || k.state != 1 || k.pending == 0) continue;
       g_events.key_dispatch_busy = true;
       --k.pending;

@@ -17,8 +17,8 @@ struct TimedEvent {
   double last;               // seconds of the millisecond clock; 0 = not armed yet
 };
 
-// One key trap. Entries 1 to 31 are used.
-struct KeyEvent {
+// One key trap: an entry of the key-event table. Entries 1 to 31 are used.
+struct KeyTrap {
   int32_t handler;           // 0 = none
   int64_t handler_argument;
   uint8_t state;             // 1 = on
@@ -52,7 +52,7 @@ void wake_timed_event_scanner();
 void set_idle_scan_limit(int64_t milliseconds);
 uint64_t idle_scan_sleeps();
 
-KeyEvent* key_event(int32_t index);  // null outside 0..31
+KeyTrap* key_event(int32_t index);  // null outside 0..31
 
 // One pass over the timed events at time `now_seconds`: marks the due ones pending and
 // sets event_pending. Returns false when a resize request cut the pass short.

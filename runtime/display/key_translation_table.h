@@ -117,22 +117,4 @@ constexpr const ExtendedKeyRow* find_extended_row(int32_t code) {
   return nullptr;
 }
 
-// The toolkit's special key numbers and the codes they stand for.
-struct SpecialKeyMapping {
-  int32_t special;
-  int32_t code;
-};
-
-inline constexpr SpecialKeyMapping kSpecialKeyMappings[] = {
-    {1, 0x3B00},   {2, 0x3C00},   {3, 0x3D00},   {4, 0x3E00},   {5, 0x3F00},
-    {6, 0x4000},   {7, 0x4100},   {8, 0x4200},   {9, 0x4300},   {10, 0x4400},
-    {11, 0x8500},  {12, 0x8600},
-    {100, 0x4B00}, {101, 0x4800}, {102, 0x4D00}, {103, 0x5000},  // Left Up Right Down
-    {104, 0x4900}, {105, 0x5100},                                // Page Up, Page Down
-    {106, 0x4700}, {107, 0x4F00}, {108, 0x5200},                 // Home End Insert
-    {112, 100304}, {113, 100303},                                // left, right Shift
-    {114, 100306}, {115, 100305},                                // left, right Ctrl
-    {116, 100308}, {117, 100307},                                // left, right Alt
-};
-
 }  // namespace rt

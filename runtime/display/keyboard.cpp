@@ -322,11 +322,38 @@ void release(int32_t code) {
   }
 }
 
-int32_t special_key_code(int32_t special) {
-  for (const SpecialKeyMapping& mapping : kSpecialKeyMappings) {
-    if (mapping.special == special) return mapping.code;
+// ---- modifiers as the sources report them --------------------------------------------
+
+// The code the Pause key went down as (Break when Ctrl was held then): its release is
+// reported under the same code, whatever was let go of first.
+std::atomic<int32_t> g_pause_key_down_as{0};
+
+struct ModifierKeys {
+  uint32_t bit;
+  int32_t left;
+  int32_t right;
+};
+constexpr ModifierKeys kModifierKeys[] = {
+    {kModifierShift, kKeyLeftShift, kKeyRightShift},
+    {kModifierCtrl, kKeyLeftCtrl, kKeyRightCtrl},
+    {kModifierAlt, kKeyLeftAlt, kKeyRightAlt},
+};
+
+// A modifier the source no longer holds is let go of (its release went elsewhere: a
+// grab, another window, a key name no table knows); one it holds that the model missed
+// goes down, as the left key. The event's own key is left to the event.
+void align_modifiers(int32_t code, uint32_t reported) {
+  for (const ModifierKeys& m : kModifierKeys) {
+    if (code == m.left || code == m.right) continue;
+    const bool left = key_is_down(m.left) != 0;
+    const bool right = key_is_down(m.right) != 0;
+    if ((reported & m.bit) != 0) {
+      if (!left && !right) key_pressed(m.left);
+      continue;
+    }
+    if (left) key_released(m.left);
+    if (right) key_released(m.right);
   }
-  return 0;
 }
 
 // ---- pacing of the script thread's reads --------------------------------------------
@@ -432,28 +459,18 @@ std::vector<int32_t> held_keys() {
   }
 }
 
-void translate_char_key(int32_t character, bool press, uint32_t modifiers) {
-  int32_t key = character & 0xFF;
-  if (modifiers & kModifierCtrl) {
-    // The window delivers Ctrl+letter as a control character: recover the letter.
-    if (key == 10) {
-      key = 13;
-    } else if (key >= 1 && key <= 26) {
-      key += (modifiers & kModifierShift) ? 64 : 96;
+void take_key_event(const KeyEvent& event) {
+  if (event.modifiers) align_modifiers(event.key.code, *event.modifiers);
+  int32_t code = event.key.code;
+  if (code == kKeyPause || code == kKeyBreak) {
+    if (event.down) {
+      if (event.modifiers && (*event.modifiers & kModifierCtrl) != 0) code = kKeyBreak;
+      g_pause_key_down_as.store(code);
+    } else if (const int32_t down_as = g_pause_key_down_as.exchange(0); down_as != 0) {
+      code = down_as;
     }
   }
-  if (key == 127) key = kKeyDelete;
-  if (press) {
-    key_pressed(key);
-  } else {
-    key_released(key);
-  }
-}
-
-void translate_special_key(int32_t special, bool press) {
-  const int32_t code = special_key_code(special);
-  if (code == 0) return;  // keys the model does not know
-  if (press) {
+  if (event.down) {
     key_pressed(code);
   } else {
     key_released(code);

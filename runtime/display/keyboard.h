@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "runtime/display/key.h"
 #include "runtime/strings/string_value.h"
 
 namespace rt {
@@ -12,35 +13,15 @@ namespace rt {
 inline constexpr int32_t kKeyInsert = 0x5200;
 inline constexpr int32_t kKeyDelete = 0x5300;
 
-// Key codes beyond characters and extended keys.
-inline constexpr int32_t kKeyPause = 100019;
-inline constexpr int32_t kKeyNumLockState = 100300;
-inline constexpr int32_t kKeyCapsLockState = 100301;
-inline constexpr int32_t kKeyScrollLock = 100302;
-inline constexpr int32_t kKeyRightShift = 100303;
-inline constexpr int32_t kKeyLeftShift = 100304;
-inline constexpr int32_t kKeyRightCtrl = 100305;
-inline constexpr int32_t kKeyLeftCtrl = 100306;
-inline constexpr int32_t kKeyRightAlt = 100307;
-inline constexpr int32_t kKeyLeftAlt = 100308;
-inline constexpr int32_t kKeySysRq = 100317;
-inline constexpr int32_t kKeyBreak = 100318;
-inline constexpr int32_t kKeyScrollLockState = 200011;
-inline constexpr int32_t kKeyInsertState = 200012;
-inline constexpr int32_t kKeyZero = 200013;  // stands for code 0 wherever a code is stored
-
 // Start-up: agree with the host's key state, empty the queue and the ring.
 void initialise_keyboard();
 
-// Key events from what takes the keys (its own thread). A character key comes with the
-// modifiers held as it went down or up, in the toolkit's bits; a special key by the
-// toolkit's number for it.
-inline constexpr uint32_t kModifierShift = 1;
-inline constexpr uint32_t kModifierCtrl = 2;
-inline constexpr uint32_t kModifierAlt = 4;
+// The one way keys come in, from what takes them (its own thread): the key goes down or
+// up after Shift, Ctrl and Alt were brought into line with the modifiers the event
+// reports. Pause reported with Ctrl goes down as Break, and its release lets go of what
+// it went down as, whichever key was let go of first.
+void take_key_event(const KeyEvent& event);
 
-void translate_char_key(int32_t character, bool press, uint32_t modifiers);
-void translate_special_key(int32_t special, bool press);
 void key_pressed(int32_t code);
 void key_released(int32_t code);
 int32_t key_is_down(int32_t code);

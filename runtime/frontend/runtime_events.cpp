@@ -19,23 +19,7 @@ constexpr int32_t kPauseBreakEvent = 2;
 constexpr uint32_t kWindowCloseBit = 1;
 constexpr int64_t kOtherThreadWaitMs = 1000;
 
-struct EventState {
-  // The code the Pause key went down as: Break when Ctrl was held then. Its release is
-  // reported under the same code, whatever was let go of first.
-  std::atomic<int32_t> pause_key_down_as{0};
-  std::atomic<bool> display_gone{false};
-};
-EventState g_events;
-
-void pause_key_event(int32_t code, int32_t direction) {
-  if (direction == 1) {
-    g_events.pause_key_down_as.store(code);
-    key_pressed(code);
-  } else if (direction == -1) {
-    int32_t down_as = g_events.pause_key_down_as.exchange(0);
-    key_released(down_as != 0 ? down_as : code);
-  }
-}
+std::atomic<bool> g_display_gone{false};
 
 // Lock states are toggles, not keys held down: they stay as they are.
 bool is_toggle_state(int32_t code) {
@@ -52,14 +36,11 @@ void window_event_hook(int32_t kind, int32_t a, int32_t b) {
     return;
   }
   if (kind != kPauseBreakEvent || (a != kKeyPause && a != kKeyBreak)) return;
-  pause_key_event(a, b);
+  if (b != 1 && b != -1) return;
+  take_key_event(KeyEvent{Key{a}, b == 1, std::nullopt});
 }
 
 void close_request() { window_event_hook(kCloseEvent, 0, 0); }
-
-void pause_break_event(bool is_break, bool pressed) {
-  window_event_hook(kPauseBreakEvent, is_break ? kKeyBreak : kKeyPause, pressed ? 1 : -1);
-}
 
 void focus_lost() {
   for (int32_t code : held_keys()) {
@@ -75,12 +56,17 @@ void focus_gained(const host::HostKeyState& held) {
       {held.scroll_lock_down, kKeyScrollLock},
   };
   for (const auto& [down, code] : modifiers) {
-    if (!down && key_is_down(code) != 0) key_released(code);
+    if ((key_is_down(code) != 0) == down) continue;
+    if (down) {
+      key_pressed(code);
+    } else {
+      key_released(code);
+    }
   }
 }
 
 void display_gone(const char* what) {
-  if (g_events.display_gone.exchange(true)) {
+  if (g_display_gone.exchange(true)) {
     for (;;) host::sleep_milliseconds(kOtherThreadWaitMs);
   }
   std::fprintf(stderr, "marrowick: %s; the game ends.\n", what);

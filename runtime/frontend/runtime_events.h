@@ -1,6 +1,6 @@
 // The event source's side of the runtime: every front end hands its events to these,
-// on its own thread, in the order they happened. Keys go to the keyboard model
-// (runtime/display/keyboard.h: translate_char_key, translate_special_key).
+// on its own thread, in the order they happened. Keys go to the keyboard model, in the
+// runtime's own words (runtime/display/key.h, take_key_event in keyboard.h).
 #pragma once
 
 #include <cstdint>
@@ -10,18 +10,17 @@
 namespace rt {
 
 // Close requests (kind 1) and Pause/Break (kind 2, a = the key's code, b = +1 down,
-// -1 up) as the window's own event handling reports them.
+// -1 up) as integers, for a caller that speaks them; a Pause or Break key is otherwise a
+// key event like any other.
 void window_event_hook(int32_t kind, int32_t a, int32_t b);
 
 // The user asks to close what shows the game: the exit protocol runs, unless the script
 // handles closing itself.
 void close_request();
-// Pause or Break (Pause with Ctrl) went down or up.
-void pause_break_event(bool is_break, bool pressed);
 
 // Keys let go of while the keys went elsewhere never reach the model as releases: on
-// losing the keys nothing stays pressed, and on getting them back any key the host no
-// longer holds is let go of.
+// losing the keys (to another window, a grab, a dialog) nothing stays pressed, and on
+// getting them back the modifiers and Scroll Lock follow what the host holds.
 void focus_lost();
 void focus_gained(const host::HostKeyState& held);
 

@@ -61,8 +61,9 @@ Observation observe() {
 
 // A line gives no key releases: each key goes up right after it went down.
 void type_key(uint8_t code) {
-  rt::translate_char_key(code, true, 0);
-  rt::translate_char_key(code, false, 0);
+  constexpr uint32_t kNoModifiers = 0;
+  rt::take_key_event(rt::KeyEvent{rt::character_key(code), true, kNoModifiers});
+  rt::take_key_event(rt::KeyEvent{rt::character_key(code), false, kNoModifiers});
 }
 
 class Loop {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "runtime/display/code_page_437.h"
+#include "runtime/frontend/utf8.h"
 #include "runtime/frontend/terminal/key_sequences.h"
 
 namespace frontend::terminal {
@@ -24,10 +25,10 @@ enum class Step { Key, Dropped, NeedMore, Overlong };
 struct Parsed {
   Step step = Step::Dropped;
   size_t used = 0;
-  KeyEvent key{};
+  rt::KeyEvent key{};
 };
 
-Parsed key_of(size_t used, KeyEvent key) { return {Step::Key, used, key}; }
+Parsed key_of(size_t used, rt::KeyEvent key) { return {Step::Key, used, key}; }
 Parsed dropped(size_t used) { return {Step::Dropped, used, {}}; }
 Parsed need_more() { return {Step::NeedMore, 0, {}}; }
 // What waits cannot grow into a key any more once nothing else comes.
@@ -35,42 +36,32 @@ Parsed cut(size_t size, bool final) { return final ? dropped(size) : need_more()
 
 uint8_t byte_at(std::string_view in, size_t i) { return static_cast<uint8_t>(in[i]); }
 
+constexpr uint8_t kLastControlLetter = 26;  // Ctrl+Z
+
 // A single byte below 128: the key whose character it is. Control characters are the
 // Ctrl+letter (or Ctrl+symbol) that types them, except the keys that send them.
-KeyEvent ascii_key(uint8_t b) {
+rt::KeyEvent ascii_key(uint8_t b) {
   switch (b) {
     case '\r':
-    case '\n': return character(kCharEnter);
+    case '\n': return typed(rt::keys::kEnter);
     case 127:
-    case '\b': return character(kCharBackspace);
-    case '\t': return character(kCharTab);
+    case '\b': return typed(rt::keys::kBackspace);
+    case '\t': return typed(rt::keys::kTab);
     default: break;
   }
-  if (b < 32) return character(b, rt::kModifierCtrl);
-  return character(b);
-}
-
-size_t utf8_length(uint8_t lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
+  if (b >= 1 && b <= kLastControlLetter) return typed(static_cast<char>('a' + b - 1), rt::kModifierCtrl);
+  if (b < 32) return typed(rt::character_key(b), rt::kModifierCtrl);
+  return typed(static_cast<char>(b));
 }
 
 // A byte of 128 or more begins a UTF-8 character: its code page 437 code, if it has one.
 Parsed parse_utf8(std::string_view in, bool final) {
-  const size_t length = utf8_length(byte_at(in, 0));
-  if (length == 0) return dropped(1);
-  for (size_t i = 1; i < std::min(length, in.size()); ++i) {
-    // A lead byte without its continuation is dropped; what follows is read anew.
-    if ((byte_at(in, i) & 0xC0) != 0x80) return dropped(1);
-  }
-  if (in.size() < length) return cut(in.size(), final);
-  char32_t unicode = byte_at(in, 0) & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) unicode = (unicode << 6) | (byte_at(in, i) & 0x3F);
-  const int32_t code = code_page_437_code(unicode);
-  if (code == 0) return dropped(length);
-  return key_of(length, character(code));
+  const Utf8Step step = decode_utf8(in);
+  if (step.kind == Utf8Step::Kind::Incomplete) return cut(in.size(), final);
+  if (step.kind == Utf8Step::Kind::Invalid) return dropped(step.length);
+  const int32_t code = code_page_437_code(step.character);
+  if (code == 0) return dropped(step.length);
+  return key_of(step.length, typed(rt::character_key(static_cast<uint8_t>(code))));
 }
 
 Parsed parse_plain(std::string_view in, bool final) {
@@ -114,14 +105,14 @@ uint32_t xterm_modifiers(std::optional<int> parameter) {
   return modifiers;
 }
 
-std::optional<KeyEvent> numbered_key(std::optional<int> number) {
+std::optional<rt::KeyEvent> numbered_key(std::optional<int> number) {
   if (!number) return std::nullopt;
   for (const NumberedKey& k : kNumberedKeys)
-    if (k.number == *number) return k.key;
+    if (k.number == *number) return typed(k.key);
   return std::nullopt;
 }
 
-std::optional<KeyEvent> letter_key(char letter, bool after_csi) {
+std::optional<rt::KeyEvent> letter_key(char letter, bool after_csi) {
   for (const LetterKey& k : kLetterKeys)
     if (k.letter == letter && (after_csi ? k.after_csi : k.after_ss3)) return k.key;
   return std::nullopt;
@@ -129,14 +120,14 @@ std::optional<KeyEvent> letter_key(char letter, bool after_csi) {
 
 // The key of a whole sequence: its parameters and final byte. In ESC [ the modifier is
 // the second number ("1;5A"); in ESC O, as older xterms send it, the last ("5A").
-std::optional<KeyEvent> sequence_key(std::string_view text, char final_byte, bool after_csi) {
+std::optional<rt::KeyEvent> sequence_key(std::string_view text, char final_byte, bool after_csi) {
   const std::optional<Parameters> p = parameters(text);
   if (!p) return std::nullopt;
-  std::optional<KeyEvent> key = final_byte == '~' && after_csi ? numbered_key(p->first)
+  std::optional<rt::KeyEvent> key = final_byte == '~' && after_csi ? numbered_key(p->first)
                                                                : letter_key(final_byte, after_csi);
   if (!key) return std::nullopt;
   const std::optional<int> modifier = after_csi || p->second ? p->second : p->first;
-  key->modifiers |= xterm_modifiers(modifier);
+  key->modifiers = key->modifiers.value_or(0) | xterm_modifiers(modifier);
   return key;
 }
 
@@ -146,14 +137,14 @@ bool is_parameter_byte(uint8_t b) { return b >= 0x20 && b <= 0x3F; }
 // ESC [ or ESC O, then parameter bytes up to a final byte.
 Parsed parse_sequence(std::string_view in, bool final) {
   const bool after_csi = in[1] == '[';
-  if (in.size() == 2) return final ? key_of(2, character(in[1], rt::kModifierAlt)) : need_more();
+  if (in.size() == 2) return final ? key_of(2, typed(in[1], rt::kModifierAlt)) : need_more();
   size_t i = 2;
   while (i < in.size() && is_parameter_byte(byte_at(in, i))) ++i;
   if (i - 2 > kLongestParameters) return {Step::Overlong, i, {}};
   if (i == in.size()) return cut(in.size(), final);
   // A byte that cannot end a sequence ends it unread: it may be a key of its own.
   if (!is_final_byte(byte_at(in, i))) return dropped(i);
-  const std::optional<KeyEvent> key = sequence_key(in.substr(2, i - 2), in[i], after_csi);
+  const std::optional<rt::KeyEvent> key = sequence_key(in.substr(2, i - 2), in[i], after_csi);
   return key ? key_of(i + 1, *key) : dropped(i + 1);
 }
 
@@ -163,7 +154,7 @@ Parsed parse_linux_console(std::string_view in, bool final) {
   const uint8_t letter = byte_at(in, 3);
   if (!is_final_byte(letter)) return dropped(3);
   if (letter < kLinuxConsoleFirstF || letter > kLinuxConsoleLastF) return dropped(4);
-  return key_of(4, special(kSpecialF1 + (letter - kLinuxConsoleFirstF)));
+  return key_of(4, typed(rt::function_key(1 + letter - kLinuxConsoleFirstF)));
 }
 
 // ESC and a key: Alt with that key.
@@ -171,14 +162,14 @@ Parsed parse_alt(std::string_view in, bool final) {
   Parsed next = parse_plain(in.substr(1), final);
   if (next.step == Step::NeedMore) return next;
   next.used += 1;
-  next.key.modifiers |= rt::kModifierAlt;
+  next.key.modifiers = next.key.modifiers.value_or(0) | rt::kModifierAlt;
   return next;
 }
 
 Parsed parse_escape(std::string_view in, bool final) {
-  if (in.size() == 1) return final ? key_of(1, character(kCharEscape)) : need_more();
+  if (in.size() == 1) return final ? key_of(1, typed(rt::keys::kEscape)) : need_more();
   const uint8_t next = byte_at(in, 1);
-  if (next == kEsc) return key_of(1, character(kCharEscape));  // the second begins anew
+  if (next == kEsc) return key_of(1, typed(rt::keys::kEscape));  // the second begins anew
   if (next == '[' && in.size() > 2 && in[2] == '[') return parse_linux_console(in, final);
   if (next == '[' || next == 'O') return parse_sequence(in, final);
   return parse_alt(in, final);
@@ -198,7 +189,7 @@ int32_t code_page_437_code(char32_t unicode) {
   return 0;
 }
 
-void KeyParser::parse(bool final, std::vector<KeyEvent>& keys) {
+void KeyParser::parse(bool final, std::vector<rt::KeyEvent>& keys) {
   const std::string_view in(pending_);
   size_t at = 0;
   while (at < in.size()) {
@@ -220,11 +211,11 @@ void KeyParser::parse(bool final, std::vector<KeyEvent>& keys) {
   if (final) discarding_ = false;
 }
 
-void KeyParser::feed(std::string_view bytes, std::vector<KeyEvent>& keys) {
+void KeyParser::feed(std::string_view bytes, std::vector<rt::KeyEvent>& keys) {
   pending_.append(bytes);
   parse(false, keys);
 }
 
-void KeyParser::flush(std::vector<KeyEvent>& keys) { parse(true, keys); }
+void KeyParser::flush(std::vector<rt::KeyEvent>& keys) { parse(true, keys); }
 
 }  // namespace frontend::terminal

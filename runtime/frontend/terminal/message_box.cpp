@@ -4,15 +4,14 @@
 
 namespace frontend::terminal {
 
-std::optional<host::MessageBoxAnswer> answer_of_key(const KeyEvent& key,
+std::optional<host::MessageBoxAnswer> answer_of_key(const rt::KeyEvent& key,
                                                     host::MessageBoxButtons buttons) {
-  if (key.kind != KeyEvent::Kind::Character) return std::nullopt;
-  if (key.modifiers & (rt::kModifierCtrl | rt::kModifierAlt)) return std::nullopt;
+  if (key.modifiers.value_or(0) & (rt::kModifierCtrl | rt::kModifierAlt)) return std::nullopt;
   const bool yes_no = buttons == host::MessageBoxButtons::YesNo;
-  switch (key.value) {
-    case kCharEnter:
+  switch (key.key.code) {
+    case rt::keys::kEnter.code:
     case ' ': return yes_no ? host::MessageBoxAnswer::Yes : host::MessageBoxAnswer::Ok;
-    case kCharEscape:
+    case rt::keys::kEscape.code:
       if (yes_no) return std::nullopt;  // a Yes/No box has no cancel answer
       return host::MessageBoxAnswer::Ok;
     case 'y':

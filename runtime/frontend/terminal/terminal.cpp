@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <iterator>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "runtime/display/keyboard.h"
@@ -15,7 +17,6 @@
 #include "runtime/frontend/terminal/cell_writer.h"
 #include "runtime/frontend/terminal/colors.h"
 #include "runtime/frontend/terminal/key_parser.h"
-#include "runtime/frontend/terminal/key_sequences.h"
 #include "runtime/frontend/terminal/message_box.h"
 #include "runtime/frontend/terminal/overlays.h"
 #include "runtime/frontend/terminal/terminal_io.h"
@@ -66,27 +67,27 @@ int64_t now_ms() {
 // ---- keys into the keyboard model ---------------------------------------------------
 
 // A terminal tells neither modifier keys nor releases: the modifiers a key came with go
-// down before it and up after it, and each key goes up right after it went down.
-void hold_modifiers(uint32_t modifiers, bool press) {
-  const std::pair<uint32_t, int32_t> keys[] = {{rt::kModifierShift, kSpecialLeftShift},
-                                                {rt::kModifierCtrl, kSpecialLeftCtrl},
-                                                {rt::kModifierAlt, kSpecialLeftAlt}};
-  for (int i = 0; i < 3; ++i) {
-    const auto& [bit, special_number] = keys[press ? i : 2 - i];
-    if (modifiers & bit) rt::translate_special_key(special_number, press);
+// down before it (Shift, Ctrl, Alt) and up after it (in the reverse order), and each key
+// goes up right after it went down. Each event reports the modifiers held after it.
+void deliver_key(const rt::KeyEvent& key) {
+  constexpr std::pair<uint32_t, rt::Key> kModifierKeys[] = {
+      {rt::kModifierShift, rt::keys::kLeftShift},
+      {rt::kModifierCtrl, rt::keys::kLeftCtrl},
+      {rt::kModifierAlt, rt::keys::kLeftAlt}};
+  const uint32_t modifiers = key.modifiers.value_or(0);
+  uint32_t held = 0;
+  for (const auto& [bit, modifier] : kModifierKeys) {
+    if ((modifiers & bit) == 0) continue;
+    held |= bit;
+    rt::take_key_event(rt::KeyEvent{modifier, true, held});
   }
-}
-
-void deliver_key(const KeyEvent& key) {
-  hold_modifiers(key.modifiers, true);
-  for (bool press : {true, false}) {
-    if (key.kind == KeyEvent::Kind::Character) {
-      rt::translate_char_key(key.value, press, key.modifiers);
-    } else {
-      rt::translate_special_key(key.value, press);
-    }
+  rt::take_key_event(rt::KeyEvent{key.key, true, held});
+  rt::take_key_event(rt::KeyEvent{key.key, false, held});
+  for (auto it = std::rbegin(kModifierKeys); it != std::rend(kModifierKeys); ++it) {
+    if ((held & it->first) == 0) continue;
+    held &= ~it->first;
+    rt::take_key_event(rt::KeyEvent{it->second, false, held});
   }
-  hold_modifiers(key.modifiers, false);
 }
 
 // ---- the loop -------------------------------------------------------------------
@@ -129,7 +130,7 @@ class Loop {
   }
 
   void take_keys(const std::string& input) {
-    std::vector<KeyEvent> keys;
+    std::vector<rt::KeyEvent> keys;
     if (!input.empty()) {
       parser_.feed(input, keys);
       if (parser_.waiting()) escape_deadline_ = now_ms() + escape_wait_ms();
@@ -139,7 +140,7 @@ class Loop {
     // Behind the notice the player sees neither the game nor the box: keys act on
     // nothing they cannot see.
     if (showing_notice()) return;
-    for (const KeyEvent& key : keys) {
+    for (const rt::KeyEvent& key : keys) {
       if (box_) {
         if (auto answer = answer_of_key(key, box_->buttons)) g_terminal.box.answer(box_->serial, *answer);
       } else {

@@ -110,18 +110,9 @@ host::HostKeyState lock_toggles() {
   return s;
 }
 
-void deliver(const DomKey& key, bool press, uint32_t modifiers) {
-  switch (key.kind) {
-    case DomKey::Kind::Character: rt::translate_char_key(key.value, press, modifiers); break;
-    case DomKey::Kind::Special: rt::translate_special_key(key.value, press); break;
-    case DomKey::Kind::Pause: rt::pause_break_event(false, press); break;
-    case DomKey::Kind::Break: rt::pause_break_event(true, press); break;
-    case DomKey::Kind::None: break;
-  }
-}
-
-bool edits_command_line(const DomKey& key) {
-  return key.kind == DomKey::Kind::Character && key.value != 13 && key.value != 27;
+bool edits_command_line(rt::Key key) {
+  if (key == rt::keys::kDelete) return true;
+  return key.code <= 0xFF && key != rt::keys::kEnter && key != rt::keys::kEscape;
 }
 
 // ---- the front end --------------------------------------------------------------
@@ -189,12 +180,13 @@ EMSCRIPTEN_KEEPALIVE void mw_web_key(const char* code, const char* key, int down
     rt::lock_keys_changed();
   const uint32_t modifiers = dom_modifiers(shift != 0, ctrl != 0, alt != 0);
   if (down) {
-    const DomKey k = dom_key(code, key, ctrl != 0);
-    page().held.press(code, k);
-    if (edits_command_line(k)) page().live.typed(page_now_ms());
-    deliver(k, true, modifiers);
-  } else {
-    deliver(page().held.release(code), false, modifiers);
+    const std::optional<rt::Key> k = dom_key(code, key);
+    if (!k) return;
+    page().held.press(code, *k);
+    if (edits_command_line(*k)) page().live.typed(page_now_ms());
+    rt::take_key_event(rt::KeyEvent{*k, true, modifiers});
+  } else if (const std::optional<rt::Key> k = page().held.release(code)) {
+    rt::take_key_event(rt::KeyEvent{*k, false, modifiers});
   }
 }
 

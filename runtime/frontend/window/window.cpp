@@ -17,6 +17,7 @@
 #include "runtime/display/refresh.h"
 #include "runtime/frontend/runtime_events.h"
 #include "runtime/frontend/window/presenter.h"
+#include "runtime/frontend/window/toolkit_keys.h"
 #include "runtime/frontend/window/window_loop.h"
 #include "runtime/host/host.h"
 
@@ -94,17 +95,27 @@ void timer_callback(int) {
 
 // ---- keys -----------------------------------------------------------------------
 
-// The toolkit's modifier bits are the keyboard model's.
-uint32_t callback_modifiers() { return static_cast<uint32_t>(glutGetModifiers()); }
+// The toolkit's Shift, Ctrl and Alt bits are the runtime's; it has more (Super) that the
+// runtime has no use for.
+uint32_t callback_modifiers() {
+  static_assert(GLUT_ACTIVE_SHIFT == rt::kModifierShift && GLUT_ACTIVE_CTRL == rt::kModifierCtrl &&
+                GLUT_ACTIVE_ALT == rt::kModifierAlt);
+  constexpr uint32_t kRuntimeBits = rt::kModifierShift | rt::kModifierCtrl | rt::kModifierAlt;
+  return key_callback_modifiers(static_cast<uint32_t>(glutGetModifiers()) & kRuntimeBits);
+}
 
 void keyboard_down_callback(unsigned char key, int, int) {
-  rt::translate_char_key(key, true, callback_modifiers());
+  translate_char_key(key, true, callback_modifiers());
 }
 void keyboard_up_callback(unsigned char key, int, int) {
-  rt::translate_char_key(key, false, callback_modifiers());
+  translate_char_key(key, false, callback_modifiers());
 }
-void special_down_callback(int key, int, int) { rt::translate_special_key(key, true); }
-void special_up_callback(int key, int, int) { rt::translate_special_key(key, false); }
+void special_down_callback(int key, int, int) {
+  translate_special_key(key, true, callback_modifiers());
+}
+void special_up_callback(int key, int, int) {
+  translate_special_key(key, false, callback_modifiers());
+}
 
 // The mouse feeds no service in this program.
 void mouse_callback(int, int, int, int) {}
@@ -115,13 +126,6 @@ void mouse_wheel_callback(int, int, int, int) {}
 void close_callback() { rt::close_request(); }
 
 // ---- the runtime's own events ---------------------------------------------------
-
-void on_shift_tab(bool pressed, bool ctrl, bool alt) {
-  uint32_t modifiers = rt::kModifierShift;
-  if (ctrl) modifiers |= rt::kModifierCtrl;
-  if (alt) modifiers |= rt::kModifierAlt;
-  rt::translate_char_key('\t', pressed, modifiers);
-}
 
 void on_focus(bool gained) {
   if (gained) rt::focus_gained(host::query_host_key_state());
@@ -136,8 +140,7 @@ void on_visible(bool shown) {
 WindowEventSink runtime_sink() {
   WindowEventSink sink;
   sink.close_request = rt::close_request;
-  sink.pause_break = rt::pause_break_event;
-  sink.shift_tab = on_shift_tab;
+  sink.key = rt::take_key_event;
   sink.exposed = note_window_exposed;
   sink.focus = on_focus;
   sink.visible = on_visible;
@@ -176,6 +179,9 @@ const char* display_option(int argc, char** argv) {
   return name;
 }
 
+// The X11 loop stands in for the toolkit's XNextEvent and XCheckIfEvent, and the Windows
+// loop for its window procedure: the close request, Pause and Break, focus and the keys
+// the toolkit hands to no callback reach the runtime there, not through these.
 void register_callbacks() {
   glutDisplayFunc(display_callback);
   schedule_timer();

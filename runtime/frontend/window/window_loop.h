@@ -4,13 +4,18 @@
 // they arrive among the keys the toolkit delivers.
 #pragma once
 
+#include <cstdint>
+
+#include "runtime/display/key.h"
+
 namespace frontend::window {
 
 struct WindowEventSink {
-  void (*close_request)() = nullptr;                         // the window's close button
-  void (*pause_break)(bool is_break, bool pressed) = nullptr;  // Break is Pause with Ctrl
-  // Shift+Tab, where the toolkit hands it to no callback.
-  void (*shift_tab)(bool pressed, bool ctrl, bool alt) = nullptr;
+  void (*close_request)() = nullptr;  // the window's close button
+  // Keys the toolkit hands to no callback, in the runtime's words with the modifiers the
+  // platform reported: Pause and Break everywhere; on X11 also Shift+Tab, and Alt and
+  // Meta (the toolkit has no name for Alt let go of with Shift held).
+  void (*key)(const rt::KeyEvent& event) = nullptr;
   void (*exposed)() = nullptr;  // part of the window was uncovered
   void (*focus)(bool gained) = nullptr;  // the keys come to the window or go elsewhere
   // The window can be seen, or not at all (minimised, unmapped, on another desktop).
@@ -28,6 +33,11 @@ struct WindowEventSink {
 // callable from any thread, and a no-op before the loop runs. Every new frame calls it,
 // which lets the loop sleep long while nothing is new.
 void wake_window_loop();
+
+// The modifiers held with the key a toolkit callback is reporting now, from the
+// platform's own event where it tells them better than the toolkit does (X11: the
+// toolkit reports Caps Lock as Shift); else the toolkit's.
+uint32_t key_callback_modifiers(uint32_t toolkit_modifiers);
 
 // Before the window exists: whether the window system can be reached at all (on the
 // display named, or the default one when null), with a message on stderr when not. From

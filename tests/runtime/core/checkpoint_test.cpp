@@ -143,11 +143,11 @@ TEST_F(CheckpointTest, DispatchRetiresDueTimedAndKeyEventsAndWakesSleepers) {
   *due = rt::TimedEvent{1, 77, 0, 1, 1, 1.0, 5.0};
   rt::TimedEvent* off = rt::timed_event(1);
   *off = rt::TimedEvent{1, 78, 0, 0, 1, 1.0, 5.0};  // state off: left alone
-  rt::KeyEvent* key = rt::key_event(4);
+  rt::KeyTrap* key = rt::key_event(4);
   key->handler = 9;
   key->state = 1;
   key->pending = 2;
-  rt::KeyEvent* unhandled = rt::key_event(5);
+  rt::KeyTrap* unhandled = rt::key_event(5);
   unhandled->state = 1;
   unhandled->pending = 1;  // no handler: left alone
 
@@ -162,7 +162,7 @@ TEST_F(CheckpointTest, DispatchRetiresDueTimedAndKeyEventsAndWakesSleepers) {
 
 TEST_F(CheckpointTest, NoDispatchWhileAnErrorIsPending) {
   BoxRecorder boxes(MessageBoxAnswer::Yes);
-  rt::KeyEvent* key = rt::key_event(1);
+  rt::KeyTrap* key = rt::key_event(1);
   key->handler = 9;
   key->state = 1;
   key->pending = 1;

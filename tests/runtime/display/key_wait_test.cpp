@@ -80,8 +80,8 @@ class KeyWaitTest : public ::testing::Test {
 };
 
 void type_char(int c) {
-  translate_char_key(c, true, 0);
-  translate_char_key(c, false, 0);
+  take_key_event(KeyEvent{character_key(static_cast<uint8_t>(c)), true, 0u});
+  take_key_event(KeyEvent{character_key(static_cast<uint8_t>(c)), false, 0u});
 }
 
 TEST_F(KeyWaitTest, AKeyPressedWhileAReadSleepsEndsTheSleepAndIsWhatTheReadReturns) {
@@ -102,7 +102,7 @@ TEST_F(KeyWaitTest, AKeyPressedWhileAReadSleepsEndsTheSleepAndIsWhatTheReadRetur
     initialise_keyboard();
     set_key_read_sleep_limit(kLongSleepMs);
     const uint64_t sleeps = key_read_sleeps(), woken = key_read_sleeps_woken();
-    type_once_a_read_sleeps([] { translate_char_key('k', true, 0); });
+    type_once_a_read_sleeps([] { take_key_event(KeyEvent{character_key('k'), true, 0u}); });
     std::string got;
     bool read = false;
     for (int i = 0; i < kManyReads && !read; ++i) read = c.poll(got);
@@ -157,7 +157,7 @@ TEST_F(KeyWaitTest, DrainingAfterSleepingReadsTakesEveryWaitingKey) {
 TEST_F(KeyWaitTest, ALoopThatOnlyReadsKeysSleepsUntilTheKey) {
   const uint64_t sleeps = key_read_sleeps(), woken = key_read_sleeps_woken(),
                  until_event = key_read_sleeps_until_event();
-  type_once_a_read_sleeps([] { translate_char_key('w', true, 0); });
+  type_once_a_read_sleeps([] { take_key_event(KeyEvent{character_key('w'), true, 0u}); });
   std::string got;
   for (int i = 0; i < kManyReads && got.empty(); ++i) got = read_one();
   typist_.join();
@@ -212,7 +212,7 @@ TEST_F(KeyWaitTest, AnErrorRaisedOnAnotherThreadDuringAReadLeavesItEmptyAndTheKe
   set_key_read_sleep_limit(kLongSleepMs);
   type_once_a_read_sleeps([] {
     raise_error(kErrIllegalFunctionCall);
-    translate_char_key('k', true, 0);  // wakes the sleeping read
+    take_key_event(KeyEvent{character_key('k'), true, 0u});  // wakes the sleeping read
   });
   int32_t length = -1;
   std::string got;

@@ -21,12 +21,6 @@ namespace {
 
 using Codes = std::vector<int32_t>;
 
-// Toolkit special key numbers.
-constexpr int kSpecialF1 = 1;
-constexpr int kSpecialLeftShift = 112;
-constexpr int kSpecialLeftCtrl = 114;
-constexpr int kSpecialLeftAlt = 116;
-
 class KeyboardTest : public mw_test::KeyboardFixture {
  protected:
   static std::vector<std::string> drain_ring() {
@@ -60,69 +54,112 @@ struct TypingCase {
   std::vector<std::string> ring;
 };
 
-void press_char(int c, uint32_t modifiers = 0) { translate_char_key(c, true, modifiers); }
+// A key going down or up with the modifiers its source reports held.
+void down(Key key, uint32_t modifiers = 0) { take_key_event(KeyEvent{key, true, modifiers}); }
+void up(Key key, uint32_t modifiers = 0) { take_key_event(KeyEvent{key, false, modifiers}); }
+void press_char(int c, uint32_t modifiers = 0) {
+  down(character_key(static_cast<uint8_t>(c)), modifiers);
+}
+
+constexpr uint32_t kShift = kModifierShift;
+constexpr uint32_t kCtrl = kModifierCtrl;
+constexpr uint32_t kAlt = kModifierAlt;
 
 TEST_F(KeyboardTest, TypedCombinationsReachQueueAndRingAsTheTablesSay) {
   const TypingCase cases[] = {
-      {"a pressed and released",
-       [] { press_char('a'); translate_char_key('a', false, 0); },
+      {"a pressed and released", [] { down(character_key('a')); up(character_key('a')); },
        {97, -97}, {"a"}},
-      {"F1", [] { translate_special_key(kSpecialF1, true); }, {0x3B00}, {bytes({0, 0x3B})}},
-      {"Shift+F1",
-       [] { translate_special_key(kSpecialLeftShift, true); translate_special_key(kSpecialF1, true); },
+      {"F1", [] { down(function_key(1)); }, {0x3B00}, {bytes({0, 0x3B})}},
+      {"Shift+F1", [] { down(keys::kLeftShift); down(function_key(1), kShift); },
        {kKeyLeftShift, 0x3B00}, {bytes({0, 0x54})}},
-      {"F12 with Ctrl",
-       [] { key_pressed(kKeyRightCtrl); translate_special_key(12, true); },
+      {"F12 with Ctrl", [] { down(keys::kRightCtrl); down(function_key(12), kCtrl); },
        {kKeyRightCtrl, 0x8600}, {bytes({0, 0x8A})}},
-      {"Alt+A",
-       [] { translate_special_key(kSpecialLeftAlt, true); press_char('a', kModifierAlt); },
+      {"Alt+A", [] { down(keys::kLeftAlt); press_char('a', kAlt); },
        {kKeyLeftAlt, 97}, {bytes({0, 0x1E})}},
-      {"Shift+Tab",
-       [] { translate_special_key(kSpecialLeftShift, true); press_char(9, kModifierShift); },
+      {"Shift+Tab", [] { down(keys::kLeftShift); down(keys::kTab, kShift); },
        {kKeyLeftShift, 9}, {bytes({0, 0x0F})}},
-      {"Ctrl+A delivered as character 1",
-       [] { translate_special_key(kSpecialLeftCtrl, true); press_char(1, kModifierCtrl); },
+      {"Ctrl+A is the letter with Ctrl held", [] { down(keys::kLeftCtrl); press_char('a', kCtrl); },
        {kKeyLeftCtrl, 97}, {bytes({1})}},
       {"Ctrl+Shift+A",
        [] {
-         key_pressed(kKeyLeftCtrl);
-         key_pressed(kKeyLeftShift);
-         press_char(1, kModifierCtrl | kModifierShift);
+         down(keys::kLeftCtrl);
+         down(keys::kLeftShift, kCtrl);
+         press_char('A', kCtrl | kShift);
        },
        {kKeyLeftCtrl, kKeyLeftShift, 65}, {bytes({1})}},
-      {"character 0", [] { press_char(0); translate_char_key(0, false, 0); },
-       {kKeyZero, -kKeyZero}, {bytes({0})}},
-      {"Ctrl+Backspace delivered as 127 is Ctrl+Delete",
-       [] { key_pressed(kKeyLeftCtrl); press_char(127, kModifierCtrl); },
+      {"character 0", [] { press_char(0); up(Key{0}); }, {kKeyZero, -kKeyZero}, {bytes({0})}},
+      {"Ctrl+Delete", [] { down(keys::kLeftCtrl); down(keys::kDelete, kCtrl); },
        {kKeyLeftCtrl, kKeyDelete}, {bytes({0, 0x93})}},
-      {"Delete delivered as 127", [] { press_char(127); }, {kKeyDelete}, {bytes({0, 0x53})}},
-      {"Ctrl+Enter delivered as 10",
-       [] { key_pressed(kKeyLeftCtrl); press_char(10, kModifierCtrl); },
+      {"Delete", [] { down(keys::kDelete); }, {kKeyDelete}, {bytes({0, 0x53})}},
+      {"Ctrl+Enter", [] { down(keys::kLeftCtrl); down(keys::kEnter, kCtrl); },
        {kKeyLeftCtrl, 13}, {bytes({10})}},
-      {"Alt+Enter is swallowed",
-       [] { key_pressed(kKeyLeftAlt); press_char(13, kModifierAlt); },
+      {"Alt+Enter is swallowed", [] { down(keys::kLeftAlt); down(keys::kEnter, kAlt); },
        {kKeyLeftAlt}, {}},
-      {"Alt+Tab makes no entry", [] { key_pressed(kKeyRightAlt); press_char(9, kModifierAlt); },
+      {"Alt+Tab makes no entry", [] { down(keys::kRightAlt); down(keys::kTab, kAlt); },
        {kKeyRightAlt, 9}, {}},
-      {"Ctrl+1 makes no entry", [] { key_pressed(kKeyLeftCtrl); press_char('1', kModifierCtrl); },
+      {"Ctrl+1 makes no entry", [] { down(keys::kLeftCtrl); press_char('1', kCtrl); },
        {kKeyLeftCtrl, '1'}, {}},
-      {"Ctrl+2 is an extended key", [] { key_pressed(kKeyLeftCtrl); press_char('2', kModifierCtrl); },
+      {"Ctrl+2 is an extended key", [] { down(keys::kLeftCtrl); press_char('2', kCtrl); },
        {kKeyLeftCtrl, '2'}, {bytes({0, 0x03})}},
-      {"Ctrl+6 gives character 30", [] { key_pressed(kKeyLeftCtrl); press_char('6', kModifierCtrl); },
+      {"Ctrl+6 gives character 30", [] { down(keys::kLeftCtrl); press_char('6', kCtrl); },
        {kKeyLeftCtrl, '6'}, {bytes({30})}},
-      {"Alt+Backspace", [] { key_pressed(kKeyLeftAlt); press_char(8, kModifierAlt); },
+      {"Alt+Backspace", [] { down(keys::kLeftAlt); down(keys::kBackspace, kAlt); },
        {kKeyLeftAlt, 8}, {bytes({0, 0x0E})}},
-      {"Shift+! keeps the character", [] { key_pressed(kKeyLeftShift); press_char('!', kModifierShift); },
+      {"Shift+! keeps the character", [] { down(keys::kLeftShift); press_char('!', kShift); },
        {kKeyLeftShift, '!'}, {"!"}},
-      {"Esc", [] { press_char(27); }, {27}, {bytes({27})}},
+      {"Esc", [] { down(keys::kEscape); }, {27}, {bytes({27})}},
       {"a character above 127 enters as itself", [] { press_char(200); }, {200}, {bytes({200})}},
-      {"Alt on a key without a row still enters it", [] { key_pressed(kKeyLeftAlt); press_char(5, 0); },
+      {"Alt on a key without a row still enters it", [] { down(keys::kLeftAlt); press_char(5, kAlt); },
        {kKeyLeftAlt, 5}, {bytes({5})}},
       {"an extended code without a row", [] { key_pressed(0x7000); }, {0x7000}, {bytes({0, 0x70})}},
-      {"Ctrl+Up", [] { key_pressed(kKeyRightCtrl); translate_special_key(101, true); },
+      {"Ctrl+Up", [] { down(keys::kRightCtrl); down(keys::kUp, kCtrl); },
        {kKeyRightCtrl, 0x4800}, {bytes({0, 0x8D})}},
-      {"Alt+Page Down", [] { key_pressed(kKeyLeftAlt); translate_special_key(105, true); },
+      {"Alt+Page Down", [] { down(keys::kLeftAlt); down(keys::kPageDown, kAlt); },
        {kKeyLeftAlt, 0x5100}, {bytes({0, 0xA1})}},
+  };
+  for (const TypingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int32_t code : held_keys()) key_released(code);
+    drain_hits();
+    c.type();
+    EXPECT_EQ(drain_hits(), c.hits);
+    EXPECT_EQ(drain_ring(), c.ring);
+  }
+}
+
+// The modifiers a key event reports win over what the model believed: a release the
+// model never saw (a grab, another window, a key no table knows) cannot leave Alt held.
+TEST_F(KeyboardTest, ModifiersFollowWhatEachEventReports) {
+  const TypingCase cases[] = {
+      {"Alt let go of unseen: Enter goes through",
+       [] { down(keys::kLeftAlt); down(keys::kEnter); },
+       {kKeyLeftAlt, -kKeyLeftAlt, 13}, {bytes({13})}},
+      {"Alt let go of unseen with Shift still held",
+       [] {
+         down(keys::kLeftShift);
+         down(keys::kLeftAlt, kShift);
+         press_char('S', kShift);
+       },
+       {kKeyLeftShift, kKeyLeftAlt, -kKeyLeftAlt, 'S'}, {"S"}},
+      {"both Ctrl keys let go of unseen",
+       [] { down(keys::kLeftCtrl); down(keys::kRightCtrl, kCtrl); press_char('a'); },
+       {kKeyLeftCtrl, kKeyRightCtrl, -kKeyLeftCtrl, -kKeyRightCtrl, 'a'}, {"a"}},
+      {"Ctrl the model missed goes down as the left key", [] { press_char('a', kCtrl); },
+       {kKeyLeftCtrl, 'a'}, {bytes({1})}},
+      {"a held right key stands for its bit", [] { down(keys::kRightAlt); press_char('a', kAlt); },
+       {kKeyRightAlt, 'a'}, {bytes({0, 0x1E})}},
+      {"a modifier key's own bit is not read",
+       [] { down(keys::kLeftShift); up(keys::kLeftShift, kShift); },
+       {kKeyLeftShift, -kKeyLeftShift}, {}},
+      {"a release reports what is still held",
+       [] { down(keys::kLeftCtrl); up(character_key('x'), kCtrl | kAlt); },
+       {kKeyLeftCtrl, kKeyLeftAlt, -'x'}, {}},
+      {"a source that cannot tell changes nothing",
+       [] {
+         down(keys::kLeftAlt);
+         take_key_event(KeyEvent{keys::kEnter, true, std::nullopt});
+       },
+       {kKeyLeftAlt}, {}},
   };
   for (const TypingCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,28 +178,10 @@ TEST_F(KeyboardTest, NothingWaitingReadsAsEmpty) {
   EXPECT_EQ(tail(), kKeyboardRingFirstOffset);
 }
 
-TEST_F(KeyboardTest, ToolkitSpecialKeysMapToExtendedAndModifierCodes) {
-  const std::pair<int, int32_t> mapping[] = {
-      {1, 0x3B00},   {10, 0x4400},  {11, 0x8500},  {12, 0x8600},  {100, 0x4B00},
-      {101, 0x4800}, {102, 0x4D00}, {103, 0x5000}, {104, 0x4900}, {105, 0x5100},
-      {106, 0x4700}, {107, 0x4F00}, {108, 0x5200}, {112, kKeyLeftShift},
-      {113, kKeyRightShift}, {114, kKeyLeftCtrl}, {115, kKeyRightCtrl},
-      {116, kKeyLeftAlt}, {117, kKeyRightAlt},
-  };
-  for (const auto& [special, code] : mapping) {
-    translate_special_key(special, true);
-    translate_special_key(special, false);
-    EXPECT_EQ(drain_hits(), (Codes{code, -code})) << "special key " << special;
-  }
-}
-
-TEST_F(KeyboardTest, UnknownSpecialKeysAndNegativeCodesChangeNothing) {
-  for (int special : {0, 13, 99, 109, 110, 118, 200, -1, 1 << 30}) {
-    translate_special_key(special, true);
-    translate_special_key(special, false);
-  }
+TEST_F(KeyboardTest, NegativeCodesChangeNothing) {
   key_pressed(-97);
   key_released(-97);
+  take_key_event(KeyEvent{Key{-5}, true, 0});
   EXPECT_EQ(read_key_hit(), 0);
   EXPECT_EQ(read_one(), "");
   EXPECT_TRUE(held_keys().empty());
@@ -286,14 +305,14 @@ TEST_F(KeyboardTest, ShiftStateBytesFollowTheHeldCodes) {
 }
 
 TEST_F(KeyboardTest, InsertHeldDownTogglesInsertModeOnceButRepeatsItsEntries) {
-  for (int i = 0; i < 3; ++i) translate_special_key(108, true);  // auto-repeat
+  for (int i = 0; i < 3; ++i) down(keys::kInsert);  // auto-repeat
   EXPECT_EQ(drain_hits(), (Codes{kKeyInsert, kKeyInsert, kKeyInsert}));
   EXPECT_EQ(drain_ring().size(), 3u);
   EXPECT_TRUE(key_is_down(kKeyInsertState));
   EXPECT_EQ(low_memory_read_u8(kShiftFlags1) & 0x80, 0x80);
-  translate_special_key(108, false);
+  up(keys::kInsert);
   EXPECT_EQ(low_memory_read_u8(kShiftFlags2) & 0x80, 0);
-  translate_special_key(108, true);
+  down(keys::kInsert);
   EXPECT_FALSE(key_is_down(kKeyInsertState));
   EXPECT_EQ(low_memory_read_u8(kShiftFlags1) & 0x80, 0);
 }
@@ -323,8 +342,8 @@ TEST_F(KeyboardTest, ScrollLockKeyTogglesItsStateOncePerPhysicalPress) {
 
 TEST_F(KeyboardTest, ReleaseAfterShiftChangedTheCharacterLeavesThePressedCodeHeld) {
   press_char('1');
-  translate_special_key(kSpecialLeftShift, true);
-  translate_char_key('!', false, kModifierShift);
+  down(keys::kLeftShift);
+  up(character_key('!'), kShift);
   EXPECT_EQ(drain_hits(), (Codes{'1', kKeyLeftShift, -'!'}));
   EXPECT_TRUE(key_is_down('1'));
   EXPECT_FALSE(key_is_down('!'));
@@ -403,6 +422,28 @@ TEST_F(KeyboardTest, BreakStopsTheProgramOrAsksItToClose) {
   EXPECT_EQ(drain_hits(), Codes{kKeyRightCtrl});
 }
 
+// Pause with Ctrl is Break; its release lets go of what it went down as, even when Ctrl
+// was let go of first.
+TEST_F(KeyboardTest, PauseWithCtrlGoesDownAsBreakAndComesUpAsIt) {
+  down(keys::kLeftCtrl);
+  down(keys::kPause, kCtrl);
+  EXPECT_EQ(stop_requested.load(), 1);
+  EXPECT_EQ(paused.load(), 0);
+  EXPECT_TRUE(key_is_down(kKeyBreak));
+  up(keys::kLeftCtrl);
+  up(keys::kPause);
+  EXPECT_FALSE(key_is_down(kKeyBreak));
+  EXPECT_FALSE(key_is_down(kKeyPause));
+  stop_requested.store(0);
+
+  down(keys::kPause);
+  EXPECT_EQ(paused.load(), 1);
+  EXPECT_EQ(stop_requested.load(), 0);
+  up(keys::kPause, kCtrl);  // Ctrl went down while Pause was held
+  EXPECT_FALSE(key_is_down(kKeyPause));
+  EXPECT_FALSE(key_is_down(kKeyBreak));
+}
+
 // ---- start-up and errors -----------------------------------------------------------
 
 TEST_F(KeyboardTest, StartUpAgreesWithTheHostAndLeavesQueueAndRingEmpty) {
@@ -458,8 +499,8 @@ TEST_F(KeyboardTest, TheReadTallyCountsRunsOfEmptyReadsUntilAKeyIsTaken) {
   EXPECT_EQ(t.empty, start.empty + 3);
   EXPECT_EQ(t.taken, start.taken);
 
-  translate_char_key('a', true, 0);
-  translate_char_key('a', false, 0);
+  down(character_key('a'));
+  up(character_key('a'));
   EXPECT_EQ(key_read_tally().hits_queued, 2u);
   EXPECT_EQ(read_one(), "a");  // the ring's entry: both runs end
   t = key_read_tally();

@@ -96,8 +96,8 @@ class TypedSeed : public ::testing::Test {
 
   static void type(const std::string& keys) {
     for (char c : keys) {
-      translate_char_key(static_cast<unsigned char>(c), true, 0);
-      translate_char_key(static_cast<unsigned char>(c), false, 0);
+      take_key_event(KeyEvent{character_key(static_cast<uint8_t>(c)), true, 0u});
+      take_key_event(KeyEvent{character_key(static_cast<uint8_t>(c)), false, 0u});
     }
   }
 

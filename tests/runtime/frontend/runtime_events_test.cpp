@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "runtime/display/keyboard.h"
 #include "tests/support/keyboard_fixture.h"
@@ -27,8 +28,9 @@ TEST_F(FocusTest, AModifierReleasedElsewhereDoesNotStayHeld) {
   key_pressed(kKeyLeftAlt);
   focus_lost();
   focus_gained(host::HostKeyState{});
-  translate_char_key(13, true, 0);
-  translate_char_key(13, false, 0);
+  // A source that cannot report the modifiers: only the focus events put Alt right.
+  take_key_event(KeyEvent{keys::kEnter, true, std::nullopt});
+  take_key_event(KeyEvent{keys::kEnter, false, std::nullopt});
   EXPECT_EQ(read_one(), "\r");
   EXPECT_EQ(key_is_down(kKeyLeftAlt), 0);
 }
@@ -36,8 +38,8 @@ TEST_F(FocusTest, AModifierReleasedElsewhereDoesNotStayHeld) {
 TEST_F(FocusTest, LosingTheKeysReleasesEveryHeldKeyButKeepsTheLocks) {
   key_pressed(kKeyCapsLockState);
   key_pressed(kKeyLeftShift);
-  translate_char_key('a', true, kModifierShift);
-  translate_special_key(101, true);  // an arrow key
+  take_key_event(KeyEvent{character_key('A'), true, kModifierShift});
+  take_key_event(KeyEvent{keys::kUp, true, kModifierShift});
   ASSERT_TRUE(held(kKeyLeftShift));
   const std::vector<int32_t> before = held_keys();
   focus_lost();
@@ -67,6 +69,34 @@ TEST_F(FocusTest, GettingTheKeysBackReleasesOnlyWhatTheHostNoLongerHolds) {
   focus_gained(host_keys);
   EXPECT_EQ(key_is_down(kKeyLeftCtrl), 0);
   EXPECT_NE(key_is_down(kKeyRightShift), 0);
+}
+
+// Alt+Tab back into the window with Alt still down: the model holds Alt again, as the
+// keyboard does, and lets go of it when its release comes.
+TEST_F(FocusTest, GettingTheKeysBackPressesWhatTheHostHolds) {
+  host::HostKeyState host_keys;
+  host_keys.left_alt_down = true;
+  host_keys.right_ctrl_down = true;
+  focus_gained(host_keys);
+  EXPECT_NE(key_is_down(kKeyLeftAlt), 0);
+  EXPECT_NE(key_is_down(kKeyRightCtrl), 0);
+  take_key_event(KeyEvent{keys::kLeftAlt, false, kModifierAlt | kModifierCtrl});
+  EXPECT_EQ(key_is_down(kKeyLeftAlt), 0);
+}
+
+// The integer protocol's Pause and Break reach the model as key events; anything else
+// it carries changes nothing.
+TEST_F(FocusTest, TheHooksPauseAndBreakAreKeysAndOtherNumbersAreIgnored) {
+  window_event_hook(2, kKeyPause, 1);
+  EXPECT_NE(key_is_down(kKeyPause), 0);
+  window_event_hook(2, kKeyPause, -1);
+  EXPECT_EQ(key_is_down(kKeyPause), 0);
+  for (const auto& [kind, a, b] :
+       {std::tuple{2, int32_t{'a'}, 1}, std::tuple{2, kKeyPause, 0}, std::tuple{2, kKeyBreak, 7},
+        std::tuple{9, kKeyPause, 1}, std::tuple{-1, 0, 0}}) {
+    window_event_hook(kind, a, b);
+  }
+  EXPECT_EQ(held_keys(), std::vector<int32_t>{});
 }
 
 TEST(DisplayGone, SaysSoOnStderrAndEndsWithANonZeroCode) {

@@ -146,6 +146,9 @@ const MarrowickPage = (() => {
   const ANSWER = { ok: 0, yes: 1, no: 2 };
 
   function showMessageBox(serial, text, caption, yesNo) {
+    // The box takes the keys: a key held now is let go of here, since its release will
+    // go to the box.
+    if (boxSerial === 0 && running) Module._mw_web_focus(0);
     boxSerial = serial;
     boxYesNo = yesNo;
     document.getElementById('box-caption').textContent = caption;

@@ -34,12 +34,22 @@ bool is_pause_or_break(WPARAM virtual_key) {
   return virtual_key == VK_PAUSE || virtual_key == VK_CANCEL;
 }
 
+bool held(int virtual_key) { return (GetKeyState(virtual_key) & 0x8000) != 0; }
+
+// The modifiers as the window thread's view of the keyboard has them with this message.
+uint32_t modifiers_now() {
+  uint32_t modifiers = 0;
+  if (held(VK_SHIFT)) modifiers |= rt::kModifierShift;
+  if (held(VK_CONTROL)) modifiers |= rt::kModifierCtrl;
+  if (held(VK_MENU)) modifiers |= rt::kModifierAlt;
+  return modifiers;
+}
+
 void deliver_pause_or_break(UINT message, WPARAM virtual_key) {
   bool pressed = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
-  bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
-  bool is_break = virtual_key == VK_CANCEL || ctrl;
   if (virtual_key == VK_CANCEL && pressed) g_loop.drop_break_character = true;
-  if (g_loop.sink.pause_break) g_loop.sink.pause_break(is_break, pressed);
+  const rt::Key key = virtual_key == VK_CANCEL ? rt::keys::kBreak : rt::keys::kPause;
+  if (g_loop.sink.key) g_loop.sink.key(rt::KeyEvent{key, pressed, modifiers_now()});
 }
 
 // Focus and whether the window can be seen; the toolkit still sees these messages.
@@ -102,6 +112,9 @@ void run_window_loop(const WindowEventSink& sink) {
                               QS_ALLINPUT);
   }
 }
+
+// The toolkit reads Shift, Ctrl and Alt from the keys' own states here.
+uint32_t key_callback_modifiers(uint32_t toolkit_modifiers) { return toolkit_modifiers; }
 
 void wake_window_loop() {
   if (HANDLE wake_event = g_loop.wake_event.load()) SetEvent(wake_event);

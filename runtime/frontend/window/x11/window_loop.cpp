@@ -22,6 +22,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "runtime/frontend/runtime_events.h"
@@ -33,7 +34,10 @@ namespace {
 constexpr int kIdleWaitMs = 1;
 constexpr int kKeycodes = 256;
 
-enum class KeyRole : unsigned char { Other, Pause, Break, ShiftTab };
+// Keys the runtime takes before the toolkit: the toolkit has no callback for Pause and
+// Break, none for Shift+Tab (ISO_Left_Tab), and no name for Alt let go of with Shift
+// held (Meta_L), so Alt and Meta are taken as well, both as Alt.
+enum class KeyRole : unsigned char { Other, Pause, Break, ShiftTab, LeftAlt, RightAlt };
 
 struct LoopState {
   WindowEventSink sink;
@@ -52,6 +56,10 @@ struct LoopState {
   // the reset is refused, so the game would fail to start now and then on a server it
   // has to itself (Xvfb, a kiosk session).
   Display* reachability_probe = nullptr;
+  // The modifier state of the newest key event handed to the toolkit: its callbacks run
+  // while it handles that event, and this tells Shift apart from Caps Lock, which the
+  // toolkit reports as Shift.
+  std::optional<unsigned> toolkit_key_state;
 };
 LoopState g_loop;
 
@@ -63,18 +71,29 @@ Fn real_function(const char* name) {
   return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
 }
 
-// Pause and Break by the unshifted keysym of their keycode; Shift+Tab by the shifted one.
+KeyRole role_of_keysym(KeySym plain, KeySym shifted) {
+  switch (plain) {
+    case XK_Pause: return KeyRole::Pause;
+    case XK_Break: return KeyRole::Break;
+    case XK_Alt_L:
+    case XK_Meta_L: return KeyRole::LeftAlt;
+    case XK_Alt_R:
+    case XK_Meta_R: return KeyRole::RightAlt;
+    case XK_ISO_Left_Tab: return KeyRole::ShiftTab;
+    default: break;
+  }
+  return shifted == XK_ISO_Left_Tab ? KeyRole::ShiftTab : KeyRole::Other;
+}
+
+// Each key by the unshifted keysym of its keycode; Shift+Tab by the shifted one.
 void build_key_roles(Display* display) {
   int min_code = 0, max_code = 0;
   XDisplayKeycodes(display, &min_code, &max_code);
   g_loop.roles.fill(KeyRole::Other);
   for (int code = min_code; code <= max_code && code < kKeycodes; ++code) {
     KeyCode key = static_cast<KeyCode>(code);
-    KeySym plain = XkbKeycodeToKeysym(display, key, 0, 0);
-    KeySym shifted = XkbKeycodeToKeysym(display, key, 0, 1);
-    if (plain == XK_Pause) g_loop.roles[code] = KeyRole::Pause;
-    else if (plain == XK_Break) g_loop.roles[code] = KeyRole::Break;
-    else if (shifted == XK_ISO_Left_Tab || plain == XK_ISO_Left_Tab) g_loop.roles[code] = KeyRole::ShiftTab;
+    g_loop.roles[code] = role_of_keysym(XkbKeycodeToKeysym(display, key, 0, 0),
+                                        XkbKeycodeToKeysym(display, key, 0, 1));
   }
 }
 
@@ -94,20 +113,35 @@ bool is_runtime_event(const XEvent& ev) {
   return is_close_request(ev) || key_role(ev) != KeyRole::Other;
 }
 
+// The modifiers X reports with a key event (as they were before it).
+uint32_t modifiers_of(unsigned state) {
+  uint32_t modifiers = 0;
+  if ((state & ShiftMask) != 0) modifiers |= rt::kModifierShift;
+  if ((state & ControlMask) != 0) modifiers |= rt::kModifierCtrl;
+  if ((state & Mod1Mask) != 0) modifiers |= rt::kModifierAlt;
+  return modifiers;
+}
+
+rt::Key key_of_role(KeyRole role) {
+  switch (role) {
+    case KeyRole::Pause: return rt::keys::kPause;
+    case KeyRole::Break: return rt::keys::kBreak;
+    case KeyRole::ShiftTab: return rt::keys::kTab;
+    case KeyRole::LeftAlt: return rt::keys::kLeftAlt;
+    case KeyRole::RightAlt: return rt::keys::kRightAlt;
+    case KeyRole::Other: break;
+  }
+  return rt::Key{};
+}
+
 void deliver(const XEvent& ev) {
   const WindowEventSink& sink = g_loop.sink;
   if (is_close_request(ev)) {
     if (sink.close_request) sink.close_request();
     return;
   }
-  bool pressed = ev.type == KeyPress;
-  bool ctrl = (ev.xkey.state & ControlMask) != 0;
-  bool alt = (ev.xkey.state & Mod1Mask) != 0;
-  KeyRole role = key_role(ev);
-  if (role == KeyRole::ShiftTab) {
-    if (sink.shift_tab) sink.shift_tab(pressed, ctrl, alt);
-  } else if (sink.pause_break) {
-    sink.pause_break(role == KeyRole::Break || ctrl, pressed);
+  if (sink.key) {
+    sink.key(rt::KeyEvent{key_of_role(key_role(ev)), ev.type == KeyPress, modifiers_of(ev.xkey.state)});
   }
 }
 
@@ -122,12 +156,11 @@ void hide_from_toolkit(XEvent& ev) {
   ev.xclient.format = 32;
 }
 
-// Focus moves within the window's own parts (a grab, the pointer) are not the keys
-// going elsewhere.
-bool is_keyboard_focus_change(const XFocusChangeEvent& ev) {
-  return ev.mode != NotifyGrab && ev.mode != NotifyUngrab && ev.detail != NotifyPointer &&
-         ev.detail != NotifyInferior;
-}
+// Every focus change counts, in every mode: a grab taken by another client (a window
+// manager's Alt+Tab) takes the keys as surely as another window does, and with no window
+// manager the keys follow the pointer out of the window. Only a move into a window of
+// our own keeps them.
+bool is_keyboard_focus_change(const XFocusChangeEvent& ev) { return ev.detail != NotifyInferior; }
 
 bool is_lock_key_change(const XEvent& ev) {
   return g_loop.xkb_event >= 0 && ev.type == g_loop.xkb_event &&
@@ -168,8 +201,13 @@ void note_window_state(const XEvent& ev) {
   }
 }
 
+void note_toolkit_key(const XEvent& ev) {
+  if (ev.type == KeyPress || ev.type == KeyRelease) g_loop.toolkit_key_state = ev.xkey.state;
+}
+
 void screen_event(XEvent& ev) {
   note_window_state(ev);
+  note_toolkit_key(ev);
   if (!is_runtime_event(ev)) return;
   deliver(ev);
   hide_from_toolkit(ev);
@@ -282,6 +320,10 @@ void run_window_loop(const WindowEventSink& sink) {
     glutMainLoopEvent();
     if (display != nullptr) wait_for_work(display);
   }
+}
+
+uint32_t key_callback_modifiers(uint32_t toolkit_modifiers) {
+  return g_loop.toolkit_key_state ? modifiers_of(*g_loop.toolkit_key_state) : toolkit_modifiers;
 }
 
 void wake_window_loop() {

@@ -16,13 +16,20 @@ namespace {
 
 constexpr uint32_t kShift = rt::kModifierShift, kCtrl = rt::kModifierCtrl, kAlt = rt::kModifierAlt;
 
-KeyEvent f(int n, uint32_t modifiers = 0) { return special(kSpecialF1 + n - 1, modifiers); }
+using rt::KeyEvent;
+namespace keys = rt::keys;
+
+KeyEvent f(int n, uint32_t modifiers = 0) { return typed(rt::function_key(n), modifiers); }
+// A code page 437 character above 127, or a control code typed with Ctrl.
+KeyEvent code(int c, uint32_t modifiers = 0) {
+  return typed(rt::character_key(static_cast<uint8_t>(c)), modifiers);
+}
 
 std::string describe(const std::vector<KeyEvent>& keys) {
   std::string text;
   for (const KeyEvent& k : keys) {
-    text += k.kind == KeyEvent::Kind::Character ? "char " : "special ";
-    text += std::to_string(k.value) + "/" + std::to_string(k.modifiers) + " ";
+    text += std::to_string(k.key.code) + (k.down ? " down" : " up") + "/" +
+            std::to_string(k.modifiers.value_or(0)) + " ";
   }
   return text;
 }
@@ -47,41 +54,41 @@ using namespace std::string_literals;
 
 const std::vector<Case> kCases = {
     // Characters and the control characters that keys send.
-    {"letter", "a", {character('a')}},
-    {"capital", "A", {character('A')}},
-    {"space", " ", {character(' ')}},
-    {"carriage return is Enter", "\r", {character(kCharEnter)}},
-    {"line feed is Enter", "\n", {character(kCharEnter)}},
-    {"DEL is Backspace", "\x7f", {character(kCharBackspace)}},
-    {"BS is Backspace", "\b", {character(kCharBackspace)}},
-    {"tab", "\t", {character(kCharTab)}},
-    {"Ctrl+C is a key", "\x03", {character(3, kCtrl)}},
-    {"Ctrl+A", "\x01", {character(1, kCtrl)}},
-    {"Ctrl+Z", "\x1a", {character(26, kCtrl)}},
-    {"Ctrl+backslash", "\x1c", {character(28, kCtrl)}},
-    {"Ctrl+space", "\0"s, {character(0, kCtrl)}},
-    {"several in one read", "ab\x1b[Ac", {character('a'), character('b'), special(kSpecialUp), character('c')}},
+    {"letter", "a", {typed('a')}},
+    {"capital", "A", {typed('A')}},
+    {"space", " ", {typed(' ')}},
+    {"carriage return is Enter", "\r", {typed(keys::kEnter)}},
+    {"line feed is Enter", "\n", {typed(keys::kEnter)}},
+    {"DEL is Backspace", "\x7f", {typed(keys::kBackspace)}},
+    {"BS is Backspace", "\b", {typed(keys::kBackspace)}},
+    {"tab", "\t", {typed(keys::kTab)}},
+    {"Ctrl+C is a key", "\x03", {typed('c', kCtrl)}},
+    {"Ctrl+A", "\x01", {typed('a', kCtrl)}},
+    {"Ctrl+Z", "\x1a", {typed('z', kCtrl)}},
+    {"Ctrl+backslash", "\x1c", {code(28, kCtrl)}},
+    {"Ctrl+space", "\0"s, {code(0, kCtrl)}},
+    {"several in one read", "ab\x1b[Ac", {typed('a'), typed('b'), typed(keys::kUp), typed('c')}},
     // Arrows and the editing keys, in xterm's two cursor modes and VT220's numbers.
-    {"up", "\x1b[A", {special(kSpecialUp)}},
-    {"down", "\x1b[B", {special(kSpecialDown)}},
-    {"right", "\x1b[C", {special(kSpecialRight)}},
-    {"left", "\x1b[D", {special(kSpecialLeft)}},
-    {"up, application mode", "\x1bOA", {special(kSpecialUp)}},
-    {"left, application mode", "\x1bOD", {special(kSpecialLeft)}},
-    {"home", "\x1b[H", {special(kSpecialHome)}},
-    {"home, application mode", "\x1bOH", {special(kSpecialHome)}},
-    {"home, VT", "\x1b[1~", {special(kSpecialHome)}},
-    {"home, rxvt", "\x1b[7~", {special(kSpecialHome)}},
-    {"end", "\x1b[F", {special(kSpecialEnd)}},
-    {"end, application mode", "\x1bOF", {special(kSpecialEnd)}},
-    {"end, VT", "\x1b[4~", {special(kSpecialEnd)}},
-    {"end, rxvt", "\x1b[8~", {special(kSpecialEnd)}},
-    {"insert", "\x1b[2~", {special(kSpecialInsert)}},
-    {"delete", "\x1b[3~", {character(kCharDelete)}},
-    {"page up", "\x1b[5~", {special(kSpecialPageUp)}},
-    {"page down", "\x1b[6~", {special(kSpecialPageDown)}},
-    {"shift+tab", "\x1b[Z", {character(kCharTab, kShift)}},
-    {"keypad enter", "\x1bOM", {character(kCharEnter)}},
+    {"up", "\x1b[A", {typed(keys::kUp)}},
+    {"down", "\x1b[B", {typed(keys::kDown)}},
+    {"right", "\x1b[C", {typed(keys::kRight)}},
+    {"left", "\x1b[D", {typed(keys::kLeft)}},
+    {"up, application mode", "\x1bOA", {typed(keys::kUp)}},
+    {"left, application mode", "\x1bOD", {typed(keys::kLeft)}},
+    {"home", "\x1b[H", {typed(keys::kHome)}},
+    {"home, application mode", "\x1bOH", {typed(keys::kHome)}},
+    {"home, VT", "\x1b[1~", {typed(keys::kHome)}},
+    {"home, rxvt", "\x1b[7~", {typed(keys::kHome)}},
+    {"end", "\x1b[F", {typed(keys::kEnd)}},
+    {"end, application mode", "\x1bOF", {typed(keys::kEnd)}},
+    {"end, VT", "\x1b[4~", {typed(keys::kEnd)}},
+    {"end, rxvt", "\x1b[8~", {typed(keys::kEnd)}},
+    {"insert", "\x1b[2~", {typed(keys::kInsert)}},
+    {"delete", "\x1b[3~", {typed(keys::kDelete)}},
+    {"page up", "\x1b[5~", {typed(keys::kPageUp)}},
+    {"page down", "\x1b[6~", {typed(keys::kPageDown)}},
+    {"shift+tab", "\x1b[Z", {typed(keys::kTab, kShift)}},
+    {"keypad enter", "\x1bOM", {typed(keys::kEnter)}},
     // Function keys: xterm, VT220 and the Linux console.
     {"F1 xterm", "\x1bOP", {f(1)}},
     {"F2 xterm", "\x1bOQ", {f(2)}},
@@ -105,47 +112,50 @@ const std::vector<Case> kCases = {
     {"F4 console", "\x1b[[D", {f(4)}},
     {"F5 console", "\x1b[[E", {f(5)}},
     // Modifiers as xterm reports them.
-    {"ctrl+up", "\x1b[1;5A", {special(kSpecialUp, kCtrl)}},
-    {"alt+left", "\x1b[1;3D", {special(kSpecialLeft, kAlt)}},
+    {"ctrl+up", "\x1b[1;5A", {typed(keys::kUp, kCtrl)}},
+    {"alt+left", "\x1b[1;3D", {typed(keys::kLeft, kAlt)}},
     {"shift+F1", "\x1b[1;2P", {f(1, kShift)}},
     {"ctrl+shift+F5", "\x1b[15;6~", {f(5, kShift | kCtrl)}},
-    {"ctrl+delete", "\x1b[3;5~", {character(kCharDelete, kCtrl)}},
-    {"meta counts as alt", "\x1b[1;9C", {special(kSpecialRight, kAlt)}},
+    {"ctrl+delete", "\x1b[3;5~", {typed(keys::kDelete, kCtrl)}},
+    {"meta counts as alt", "\x1b[1;9C", {typed(keys::kRight, kAlt)}},
     {"ctrl+F1, older xterm", "\x1bO5P", {f(1, kCtrl)}},
     // ESC and a key: Alt with that key; ESC alone: Escape once the wait runs out.
-    {"alt+x", "\x1bx", {character('x', kAlt)}},
-    {"alt+enter", "\x1b\r", {character(kCharEnter, kAlt)}},
-    {"alt+ctrl+a", "\x1b\x01", {character(1, kCtrl | kAlt)}},
-    {"escape", "\x1b", {character(kCharEscape)}},
-    {"two escapes", "\x1b\x1b", {character(kCharEscape), character(kCharEscape)}},
-    {"escape before a sequence", "\x1b\x1b[A", {character(kCharEscape), special(kSpecialUp)}},
-    {"alt+[ typed", "\x1b[", {character('[', kAlt)}},
-    {"alt+O typed", "\x1bO", {character('O', kAlt)}},
+    {"alt+x", "\x1bx", {typed('x', kAlt)}},
+    {"alt+enter", "\x1b\r", {typed(keys::kEnter, kAlt)}},
+    {"alt+ctrl+a", "\x1b\x01", {typed('a', kCtrl | kAlt)}},
+    {"escape", "\x1b", {typed(keys::kEscape)}},
+    {"two escapes", "\x1b\x1b", {typed(keys::kEscape), typed(keys::kEscape)}},
+    {"escape before a sequence", "\x1b\x1b[A", {typed(keys::kEscape), typed(keys::kUp)}},
+    {"alt+[ typed", "\x1b[", {typed('[', kAlt)}},
+    {"alt+O typed", "\x1bO", {typed('O', kAlt)}},
     // UTF-8 becomes the code page's character.
-    {"e acute", "\xc3\xa9", {character(0x82)}},
-    {"u diaeresis", "\xc3\xbc", {character(0x81)}},
-    {"pound", "\xc2\xa3", {character(0x9c)}},
-    {"full block", "\xe2\x96\x88", {character(219)}},
-    {"alt+e acute", "\x1b\xc3\xa9", {character(0x82, kAlt)}},
-    {"no such character", "\xe2\x82\xac" "a", {character('a')}},
-    {"emoji", "\xf0\x9f\x98\x80" "b", {character('b')}},
+    {"e acute", "\xc3\xa9", {code(0x82)}},
+    {"u diaeresis", "\xc3\xbc", {code(0x81)}},
+    {"pound", "\xc2\xa3", {code(0x9c)}},
+    {"full block", "\xe2\x96\x88", {code(219)}},
+    {"alt+e acute", "\x1b\xc3\xa9", {code(0x82, kAlt)}},
+    {"no such character", "\xe2\x82\xac" "a", {typed('a')}},
+    {"emoji", "\xf0\x9f\x98\x80" "b", {typed('b')}},
     // Garbage: dropped, and what follows still arrives.
-    {"unknown numbered key", "\x1b[99~a", {character('a')}},
-    {"a terminal's answer", "\x1b[?1;2cb", {character('b')}},
-    {"focus report", "\x1b[Ic", {character('c')}},
-    {"three parameters", "\x1b[27;5;13~d", {character('d')}},
-    {"console letter past F5", "\x1b[[Fe", {character('e')}},
-    {"sequence broken by a control", "\x1b[1\x03", {character(3, kCtrl)}},
-    {"sequence broken by escape", "\x1b[1;\x1b[B", {special(kSpecialDown)}},
+    {"unknown numbered key", "\x1b[99~a", {typed('a')}},
+    {"a terminal's answer", "\x1b[?1;2cb", {typed('b')}},
+    {"focus report", "\x1b[Ic", {typed('c')}},
+    {"three parameters", "\x1b[27;5;13~d", {typed('d')}},
+    {"console letter past F5", "\x1b[[Fe", {typed('e')}},
+    {"sequence broken by a control", "\x1b[1\x03", {typed('c', kCtrl)}},
+    {"sequence broken by escape", "\x1b[1;\x1b[B", {typed(keys::kDown)}},
     {"cut sequence", "\x1b[1;5", {}},
     {"cut console sequence", "\x1b[[", {}},
     {"cut character", "\xc3", {}},
-    {"lone continuation byte", "\x80x", {character('x')}},
-    {"byte that begins nothing", "\xff\xc0y", {character('y')}},
-    {"lead without continuation", "\xc3z", {character('z')}},
-    {"overlong parameters", "\x1b[" + std::string(100, '1') + "~q", {character('q')}},
-    {"huge number", "\x1b[99999999999999999999~r", {character('r')}},
-    {"paste markers", "\x1b[200~hi\x1b[201~", {character('h'), character('i')}},
+    {"lone continuation byte", "\x80x", {typed('x')}},
+    {"byte that begins nothing", "\xff\xc0y", {typed('y')}},
+    {"lead without continuation", "\xc3z", {typed('z')}},
+    {"overlong form of a character", "\xe0\x83\x87x", {typed('x')}},
+    {"overlong two-byte form", "\xc1\x81y", {typed('y')}},
+    {"UTF-16 surrogate", "\xed\xa0\x80z", {typed('z')}},
+    {"overlong parameters", "\x1b[" + std::string(100, '1') + "~q", {typed('q')}},
+    {"huge number", "\x1b[99999999999999999999~r", {typed('r')}},
+    {"paste markers", "\x1b[200~hi\x1b[201~", {typed('h'), typed('i')}},
 };
 
 TEST(KeyParser, EverySequenceInOneRead) {
@@ -178,7 +188,7 @@ TEST(KeyParser, WhatMayGrowWaitsUntilFlushed) {
   parser.feed("2", keys);
   EXPECT_TRUE(keys.empty());
   parser.feed("~", keys);
-  EXPECT_EQ(keys, std::vector<KeyEvent>{special(kSpecialInsert)});
+  EXPECT_EQ(keys, std::vector<KeyEvent>{typed(keys::kInsert)});
   EXPECT_FALSE(parser.waiting());
 }
 

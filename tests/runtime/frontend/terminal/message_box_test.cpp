@@ -85,24 +85,25 @@ TEST(BoxKeys, WhatEachKeyAnswers) {
   using B = MessageBoxButtons;
   using A = MessageBoxAnswer;
   struct Case {
-    KeyEvent key;
+    rt::KeyEvent key;
     B buttons;
     std::optional<A> answer;
   };
   const Case cases[] = {
-      {character('y'), B::YesNo, A::Yes},       {character('Y'), B::YesNo, A::Yes},
-      {character('n'), B::YesNo, A::No},        {character('N'), B::YesNo, A::No},
-      {character(kCharEnter), B::YesNo, A::Yes}, {character(' '), B::YesNo, A::Yes},
-      {character(kCharEscape), B::YesNo, std::nullopt},
-      {character(kCharEnter), B::Ok, A::Ok},    {character(kCharEscape), B::Ok, A::Ok},
-      {character(' '), B::Ok, A::Ok},           {character('y'), B::Ok, std::nullopt},
-      {character('n'), B::Ok, std::nullopt},    {character('x'), B::YesNo, std::nullopt},
-      {special(kSpecialF1), B::YesNo, std::nullopt},
-      {character('y', rt::kModifierAlt), B::YesNo, std::nullopt},
-      {character(kCharEnter, rt::kModifierAlt), B::Ok, std::nullopt},
+      {typed('y'), B::YesNo, A::Yes},       {typed('Y'), B::YesNo, A::Yes},
+      {typed('n'), B::YesNo, A::No},        {typed('N'), B::YesNo, A::No},
+      {typed(rt::keys::kEnter), B::YesNo, A::Yes}, {typed(' '), B::YesNo, A::Yes},
+      {typed(rt::keys::kEscape), B::YesNo, std::nullopt},
+      {typed(rt::keys::kEnter), B::Ok, A::Ok},    {typed(rt::keys::kEscape), B::Ok, A::Ok},
+      {typed(' '), B::Ok, A::Ok},           {typed('y'), B::Ok, std::nullopt},
+      {typed('n'), B::Ok, std::nullopt},    {typed('x'), B::YesNo, std::nullopt},
+      {typed(rt::function_key(1)), B::YesNo, std::nullopt},
+      {typed('y', rt::kModifierAlt), B::YesNo, std::nullopt},
+      {typed('y', rt::kModifierCtrl), B::YesNo, std::nullopt},
+      {typed(rt::keys::kEnter, rt::kModifierAlt), B::Ok, std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(answer_of_key(c.key, c.buttons), c.answer) << c.key.value << " " << c.key.modifiers;
+    EXPECT_EQ(answer_of_key(c.key, c.buttons), c.answer) << c.key.key.code << " " << c.key.modifiers.value_or(0);
   }
 }
 
