@@ -16,3 +16,11 @@ if(TARGET send_close AND TARGET stubborn_wm)
   endforeach()
   mw_long_test(20 e2e_display_lost e2e_window_size_kept)
 endif()
+
+# Modifiers let go of where the window cannot see it (a grab, another window's focus).
+if(TARGET send_close AND TARGET take_keys)
+  add_test(NAME e2e_window_modifiers
+           COMMAND timeout 120 bash ${CMAKE_CURRENT_LIST_DIR}/window_modifiers_test.sh)
+  set_tests_properties(e2e_window_modifiers PROPERTIES LABELS e2e TIMEOUT 150 ENVIRONMENT
+    "MARROWICK=$<TARGET_FILE:marrowick>;SEND_CLOSE=$<TARGET_FILE:send_close>;SCREEN_TEXT=$<TARGET_FILE:screen_text>;TAKE_KEYS=$<TARGET_FILE:take_keys>")
+endif()
