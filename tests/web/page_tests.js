@@ -266,6 +266,24 @@ cases.errorNo = async () => {
   await page.close();
 };
 
+// A key held when the dialog opens: its release goes to the dialog, and the game does not
+// go on believing it held (Shift held would make every key typed after it a capital).
+cases.keyHeldAcrossDialog = async () => {
+  const page = await newPage(urls.test + '?args=SHIFT-ERROR');
+  // Pressed (and repeated) until the game takes it: the dialog opens once it holds Shift.
+  await waitFor('the error dialog with Shift held', async () => {
+    if (await page.evaluate(() => document.getElementById('box').open)) return true;
+    await page.keyboard.down('Shift');
+    return false;
+  });
+  await page.keyboard.up('Shift');
+  await page.click('#box-yes');
+  await waitScreen(page, 'Long ago a world was made by man');
+  const held = await page.evaluate((c) => Module._mw_test_key_is_down(c), LEFT_SHIFT);
+  expect(held === 0, 'Shift is still held after the dialog');
+  await page.close();
+};
+
 // An integer division by zero in the script: the critical box, OK, and the game ends as
 // the native builds end it (exit code 0), not with the page's own error.
 cases.divisionByZero = async () => {
@@ -445,7 +463,7 @@ cases.notIsolated = async () => {
 
 const groups = {
   play: ['win', 'canvas', 'death', 'quit', 'timeOut'],
-  ends: ['closeButton', 'errorYes', 'errorNo', 'divisionByZero', 'notIsolated', 'serviceWorker'],
+  ends: ['closeButton', 'errorYes', 'errorNo', 'keyHeldAcrossDialog', 'divisionByZero', 'notIsolated', 'serviceWorker'],
   keys: ['keyStorm', 'browserKeys', 'focusLost', 'lockKeys', 'hiddenPage', 'phoneKeyboard',
     'reload', 'twoTabs', 'framesByMessage'],
 };

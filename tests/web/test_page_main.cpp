@@ -4,6 +4,8 @@
 //   countdown can run out in a test;
 // - the command line "ERROR" (the page's ?args=ERROR) raises a run-time error before the
 //   game starts, so that the error dialog shows: Yes plays on, No ends the program;
+// - the command line "SHIFT-ERROR" raises that error once Shift is held, so that a key is
+//   down when the dialog opens;
 // - the command line "DIVIDE" divides an integer by zero before the game starts, so that
 //   the "Division by zero" box shows and the program ends;
 // - mw_test_key_is_down(code) tells whether the keyboard model holds a key (a code of
@@ -40,6 +42,7 @@ void install_clock_hooks() {
 }
 
 constexpr uint32_t kErrorLine = 1;
+constexpr int64_t kShiftPollMs = 5;
 
 bool command_line_is(const char* word) {
   const game::StringValue* line = rt::command_line();
@@ -50,6 +53,11 @@ bool command_line_is(const char* word) {
 
 void test_script_body() {
   if (command_line_is("ERROR")) {
+    rt::raise_error(rt::kErrIllegalFunctionCall);
+    game::after_statement(kErrorLine);
+  }
+  if (command_line_is("SHIFT-ERROR")) {
+    while (rt::key_is_down(rt::kKeyLeftShift) == 0) host::sleep_milliseconds(kShiftPollMs);
     rt::raise_error(rt::kErrIllegalFunctionCall);
     game::after_statement(kErrorLine);
   }
