@@ -1,5 +1,6 @@
-// The keyboard model. Key events arrive on the window thread, lock-key changes on the
-// refresh thread; the script thread reads the key-hit queue and the keyboard ring.
+// The keyboard model. Key events arrive on the thread of the front end that takes them
+// (the window's, the terminal's reader, the page's), lock-key changes on the refresh
+// thread; the script thread reads the key-hit queue and the keyboard ring.
 //
 // Threading: one mutex (KeyboardState::guard) serialises every writer: key_pressed,
 // key_released, update_shift_flags and the held-key list. The script thread reads the

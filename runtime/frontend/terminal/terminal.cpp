@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <iterator>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
