@@ -48,8 +48,10 @@ until_true() {
   return 1
 }
 
-# start_in_pane [VAR=value...] <program> [arguments...]: a new tmux server with one
-# 80 x 30 pane running the program, without DISPLAY, with the environment given.
+# start_in_pane [--job-control] [VAR=value...] <program> [arguments...]: a new tmux
+# server with one 80 x 30 pane running the program, without DISPLAY, with the
+# environment given; with --job-control, as an interactive shell runs it (see
+# terminal_pane.sh).
 start_in_pane() {
   tm kill-server 2>/dev/null || true
   RUNS=$((RUNS + 1))
@@ -57,7 +59,12 @@ start_in_pane() {
   mkdir -p "$RUN"
   TMUX_SOCKET="$RUN/tmux.sock"
   local command
-  command=$(printf '%q ' bash "$PANE_SCRIPT" "$RUN" env -u DISPLAY "$@")
+  local job_control=()
+  if [ "$1" = --job-control ]; then
+    job_control=(--job-control)
+    shift
+  fi
+  command=$(printf '%q ' bash "$PANE_SCRIPT" "$RUN" "${job_control[@]}" env -u DISPLAY "$@")
   tm -f /dev/null new-session -d -s game -x 80 -y 30 "$command"
   tm set-option -g status off
   until_true "$WAIT_SECONDS" test -s "$RUN/pid" || fail "the program did not start"

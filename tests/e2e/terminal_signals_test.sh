@@ -32,6 +32,38 @@ kill -s HUP "$PROGRAM_PID"
 expect_exit 0
 expect_terminal_restored
 
+# A crash or a fatal signal: the terminal is put back, then the process ends as the signal
+# ends it (exit status 128 + its number). Under AddressSanitizer a SIGSEGV is its report's
+# and ends with its exit code, 1.
+for row in SEGV:11 ABRT:6 QUIT:3 USR1:10 ALRM:14; do
+  signal=${row%%:*}
+  expected=$((128 + ${row#*:}))
+  [ "${MW_SANITIZED:-0}" = 1 ] && [ "$signal" = SEGV ] && expected=1
+  at_prompt
+  kill -s "$signal" "$PROGRAM_PID"
+  expect_exit "$expected"
+  expect_terminal_restored
+done
+
+# Stopped from outside: the shell's screen and cursor are back while the game is stopped;
+# continued, the game takes the terminal again and plays on.
+screen_state() { tm display-message -p -t game '#{alternate_on} #{cursor_flag} #{wrap_flag}'; }
+start_in_pane --job-control "$MARROWICK" --terminal
+wait_text "ruined streets of the small farming town"
+press_until space "If you are stuck just type HELP."
+kill -s TSTP "$PROGRAM_PID"
+stopped() { grep -q '^State:.*T' "/proc/$PROGRAM_PID/status"; }
+until_true 10 stopped || fail "the game did not stop"
+until_true 10 test "$(screen_state)" = "0 1 1" || fail "stopped: screen state $(screen_state)"
+kill -s CONT "$PROGRAM_PID"
+until_true 10 test "$(screen_state)" = "1 0 0" || fail "continued: screen state $(screen_state)"
+wait_text "If you are stuck just type HELP."
+say "quit"
+wait_text "Press any key to continue"
+keys space
+expect_exit 0
+expect_terminal_restored
+
 # Ctrl+C, Ctrl+Z and Ctrl+\ are keys: at the prompt, as in the window, a Ctrl+letter
 # types its letter, and Ctrl+\ nothing; the game goes on.
 at_prompt

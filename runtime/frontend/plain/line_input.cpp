@@ -62,4 +62,11 @@ std::vector<uint8_t> line_keys(std::string_view line, size_t longest) {
   return keys;
 }
 
+bool console_line_ends_input(std::string& read) {
+  constexpr char kEndOfInputKey = 0x1A;  // Ctrl+Z
+  if (read.empty() || read[0] != kEndOfInputKey) return false;
+  read.clear();
+  return true;
+}
+
 }  // namespace frontend::plain

@@ -35,4 +35,9 @@ class LineSplitter {
 // nothing.
 std::vector<uint8_t> line_keys(std::string_view line, size_t longest);
 
+// A console's read of a line: one that starts with Ctrl+Z ends the input, as it does
+// for every console program, and types nothing (not even its Enter): true, the read
+// emptied. Any other read stays as it is.
+bool console_line_ends_input(std::string& read);
+
 }  // namespace frontend::plain

@@ -196,7 +196,13 @@ class Loop {
     if (out.empty()) return;
     std::lock_guard<std::timed_mutex> lock(g_terminal.output);
     if (g_terminal.put_back.load()) return;
-    if (!io::write_all(out)) gone_ = true;
+    switch (io::write_all(out)) {
+      case io::Written::All: break;
+      case io::Written::Gone: gone_ = true; break;
+      // Cut off while the terminal read nothing: what it shows is unknown, so the next
+      // frame is written whole.
+      case io::Written::Stopped: writer_.forget(); break;
+    }
   }
 
   KeyParser parser_;
@@ -248,6 +254,8 @@ std::optional<host::MessageBoxAnswer> message_box(const std::string& text, const
 }
 
 void before_exit() {
+  // A write waiting on a terminal that reads nothing gives up and lets go of the output.
+  io::stop_writing();
   std::unique_lock<std::timed_mutex> lock(g_terminal.output, std::defer_lock);
   (void)lock.try_lock_for(kOutputWaitOnExit);
   g_terminal.put_back.store(true);

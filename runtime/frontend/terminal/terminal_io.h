@@ -16,14 +16,16 @@ namespace frontend::terminal::io {
 bool attached_to_terminal();
 
 // Saves the terminal's modes and sets the game's: raw input, the alternate screen, the
-// cursor hidden, no line wrap. From now on close signals and resizes reach wait().
-// False when the modes could not be set.
+// cursor hidden, no line wrap. From now on close signals and resizes reach wait(), and
+// a crash or a fatal signal puts the terminal back before the process ends as the signal
+// would. False when the modes could not be set.
 bool enter();
 // After the modes were reset from outside (the process was stopped and continued): sets
-// the game's again.
+// the game's again, unless leave() has already run.
 void enter_again();
 // Puts back what enter changed: the saved modes, the main screen, the cursor, the
-// colours. Does nothing unless enter succeeded; once done, it is not done again.
+// colours. Does nothing unless enter succeeded; once done, it is not done again. It
+// never waits long for a terminal that has stopped reading.
 void leave();
 
 // 0 x 0 when the terminal does not say.
@@ -42,7 +44,15 @@ Happenings wait(int64_t timeout_ms);
 // Ends a wait. Any thread; it never blocks.
 void wake();
 
-// Writes all the bytes; false when the terminal has gone.
-bool write_all(std::string_view bytes);
+enum class Written {
+  All,
+  Gone,     // the terminal has gone
+  Stopped,  // a close signal came, or stop_writing(), while the terminal read nothing
+};
+// Writes all the bytes, waiting while the terminal takes none, until a close signal
+// comes (which wait() then reports) or stop_writing() is called.
+Written write_all(std::string_view bytes);
+// Any thread: a write that waits gives up, and every later one too (the game ends).
+void stop_writing();
 
 }  // namespace frontend::terminal::io

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "runtime/frontend/plain/line_input.h"
 #include "runtime/frontend/plain/plain_io.h"
 
 namespace frontend::plain::io {
@@ -27,7 +28,6 @@ constexpr size_t kMostPendingBytes = 1 << 16;
 // Windows ends the process this long after a close event's handler was called; the
 // handler waits, so that the game's own exit ends it first.
 constexpr DWORD kCloseHandlerWaitMs = 4000;
-constexpr char kEndOfInputKey = 0x1A;  // Ctrl+Z at the start of a console line
 
 struct WindowsLines {
   HANDLE input = INVALID_HANDLE_VALUE;
@@ -84,7 +84,7 @@ bool read_some(std::string& bytes) {
     DWORD count = 0;
     if (!ReadConsoleW(g_lines.input, units, kReadChunk, &count, nullptr) || count == 0) return false;
     bytes = utf8_of(units, static_cast<int>(count));
-    return bytes.empty() || bytes[0] != kEndOfInputKey;
+    return !console_line_ends_input(bytes);
   }
   char chunk[kReadChunk];
   DWORD count = 0;

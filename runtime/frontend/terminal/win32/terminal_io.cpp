@@ -162,14 +162,19 @@ void wake() {
   if (HANDLE wake_event = g_console.wake_event.load()) SetEvent(wake_event);
 }
 
-bool write_all(std::string_view bytes) {
+// A console takes what is written: a write never waits on a reader.
+void stop_writing() {}
+
+Written write_all(std::string_view bytes) {
   while (!bytes.empty()) {
     DWORD written = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1 << 16));
-    if (!WriteFile(g_console.output, bytes.data(), chunk, &written, nullptr) || written == 0) return false;
+    if (!WriteFile(g_console.output, bytes.data(), chunk, &written, nullptr) || written == 0) {
+      return Written::Gone;
+    }
     bytes.remove_prefix(written);
   }
-  return true;
+  return Written::All;
 }
 
 }  // namespace frontend::terminal::io

@@ -60,5 +60,27 @@ TEST(LineKeys, ALineTypesAtMostTheLongestGiven) {
   EXPECT_EQ(line_keys("\xC3\xA9\xC3\xA9\xC3\xA9", 2), (Keys{130, 130}));
 }
 
+// Ctrl+Z then Enter at a console ends the input and types no Enter before the end.
+TEST(ConsoleLines, CtrlZAtTheStartOfALineEndsTheInputAndTypesNothing) {
+  struct Case {
+    std::string read;
+    bool ends;
+    std::string left;
+  };
+  const Case cases[] = {
+      {"\x1a\r\n", true, ""},
+      {"\x1a", true, ""},
+      {"\x1aquit\r\n", true, ""},
+      {"quit\x1a\r\n", false, "quit\x1a\r\n"},
+      {"\r\n", false, "\r\n"},
+      {"", false, ""},
+  };
+  for (const Case& c : cases) {
+    std::string read = c.read;
+    EXPECT_EQ(console_line_ends_input(read), c.ends) << c.read;
+    EXPECT_EQ(read, c.left) << c.read;
+  }
+}
+
 }  // namespace
 }  // namespace frontend::plain
