@@ -54,6 +54,7 @@ struct Dialog {
   // answer, so there they do nothing.
   std::optional<MessageBoxAnswer> cancel_answer;
   int width = 0, height = 0;
+  bool focused = false;
 };
 
 unsigned long named_colour(Display* d, const char* name, unsigned long fallback) {
@@ -217,6 +218,18 @@ bool answer_for_key(const Dialog& dlg, XKeyEvent& key, MessageBoxAnswer& answer)
   }
 }
 
+// The box takes the keys once it can be seen: a window manager that frames it may show
+// the frame only after the box itself was mapped, and focus given to a window that
+// cannot be seen yet is a protocol error.
+void focus_once_viewable(Dialog& dlg) {
+  if (dlg.focused) return;
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(dlg.display, dlg.window, &attributes) || attributes.map_state != IsViewable)
+    return;
+  XSetInputFocus(dlg.display, dlg.window, RevertToParent, CurrentTime);
+  dlg.focused = true;
+}
+
 MessageBoxAnswer run_dialog(Dialog& dlg) {
   Display* d = dlg.display;
   XMapRaised(d, dlg.window);
@@ -226,12 +239,14 @@ MessageBoxAnswer run_dialog(Dialog& dlg) {
     XNextEvent(d, &ev);
     switch (ev.type) {
       case MapNotify:
-        XSetInputFocus(d, dlg.window, RevertToParent, CurrentTime);
+        focus_once_viewable(dlg);
         break;
       case Expose:
+        focus_once_viewable(dlg);
         if (ev.xexpose.count == 0) draw(dlg);
         break;
       case VisibilityNotify:
+        focus_once_viewable(dlg);
         // The game window may be mapped or raised after the box (the script can fail
         // before the window exists); without a window manager to honour "above",
         // the box raises itself whenever something covers it.

@@ -245,6 +245,18 @@ void wait_for_work(Display* display) {
 // it once instead. The handler must not return.
 int connection_lost(Display*) { rt::display_gone("the connection to the X display was lost"); }
 
+// A request the server refused (focus given to a window a window manager has not shown
+// yet, a request about a window that has just gone) is no reason to end the game, as
+// Xlib's own handler would, with exit() on whichever thread saw it: said, then ignored.
+// The handler is the process's, for every connection.
+int protocol_error(Display* display, XErrorEvent* error) {
+  char text[128] = "";
+  XGetErrorText(display, error->error_code, text, sizeof text);
+  std::fprintf(stderr, "marrowick: X error ignored: %s (request %d.%d)\n", text,
+               static_cast<int>(error->request_code), static_cast<int>(error->minor_code));
+  return 0;
+}
+
 // The toolkit selects no focus events; the window asks for them itself.
 void select_focus_events(Display* display) {
   Window window = glXGetCurrentDrawable();
@@ -270,7 +282,11 @@ void watch_lock_keys(Display* display) {
 }  // namespace
 
 bool window_system_reachable(const char* display_name) {
+  // Every connection the program opens (the error dialog's, the key state's) goes to the
+  // display the window is on: -display names it for them too.
+  if (display_name != nullptr) setenv("DISPLAY", display_name, 1);
   XSetIOErrorHandler(connection_lost);
+  XSetErrorHandler(protocol_error);
   // A write to a connection the server has closed would end the process by SIGPIPE
   // before Xlib could report the loss; ignored, the write fails and Xlib reports it.
   std::signal(SIGPIPE, SIG_IGN);
