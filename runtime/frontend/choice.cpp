@@ -1,6 +1,8 @@
 #include "runtime/frontend/choice.h"
 
+#include <charconv>
 #include <cstring>
+#include <string>
 
 namespace frontend {
 
@@ -23,6 +25,21 @@ bool is(const char* argument, const char* option) { return std::strcmp(argument,
 // The first that MW_FRONTENDS names, unless main prefers another (set once, before any
 // thread starts).
 const char* g_preferred = MW_DEFAULT_FRONTEND;
+
+// --scale's value: a whole number from 1 to kLargestScale, or 0.
+int scale_of(const char* text) {
+  if (text == nullptr) return 0;
+  const char* end = text + std::strlen(text);
+  int value = 0;
+  const auto [stop, error] = std::from_chars(text, end, value);
+  if (error != std::errc() || stop != end || value < 1 || value > kLargestScale) return 0;
+  return value;
+}
+
+std::string scale_error(const char* given) {
+  return "--scale needs a whole number from 1 to " + std::to_string(kLargestScale) +
+         (given != nullptr ? std::string(", not \"") + given + "\"" : std::string(" after it"));
+}
 
 }  // namespace
 
@@ -47,6 +64,12 @@ OwnOptions take_own_options(int argc, char** argv) {
       options.help = true;
     } else if (is(argument, "--version")) {
       options.version = true;
+    } else if (is(argument, "--fullscreen")) {
+      options.window.fullscreen = true;
+    } else if (is(argument, "--scale") || std::strncmp(argument, "--scale=", 8) == 0) {
+      const char* value = argument[7] == '=' ? argument + 8 : (i + 1 < argc ? argv[++i] : nullptr);
+      options.window.scale = scale_of(value);
+      if (options.window.scale == 0 && options.error.empty()) options.error = scale_error(value);
     } else if (const FrontEnd* picked = front_end_option(argument)) {
       options.front_end = picked;
     } else {

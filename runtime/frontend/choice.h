@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/frontend/frontend.h"
+#include "runtime/frontend/window_options.h"
 
 namespace frontend {
 
@@ -25,6 +26,10 @@ struct OwnOptions {
   const FrontEnd* front_end = nullptr;  // the default unless an option picked another
   bool help = false;                    // --help or -h
   bool version = false;                 // --version
+  WindowOptions window;
+  // An option of ours used wrongly (--scale without a whole number from 1 to
+  // kLargestScale): what to tell the user; empty when all is well.
+  std::string error;
   // argv[0] and the arguments that are not ours, in their order, then a null.
   std::vector<char*> rest;
   int rest_count() const { return static_cast<int>(rest.size()) - 1; }

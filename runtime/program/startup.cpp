@@ -75,6 +75,7 @@ void prepare_runtime(int argc, char** argv, ScriptBody script) {
 namespace {
 
 constexpr int kCannotStartExitCode = 1;
+constexpr int kUsageErrorExitCode = 2;
 
 // The process ends without flushing stdio: output sent to a file or a pipe, which is
 // buffered, would be lost.
@@ -89,6 +90,10 @@ constexpr int kCannotStartExitCode = 1;
 const frontend::FrontEnd& front_end_or_exit(const frontend::OwnOptions& options) {
   if (options.help) print_and_exit(usage_text());
   if (options.version) print_and_exit(std::string("marrowick ") + kVersion + "\n");
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "marrowick: %s (see marrowick --help).\n", options.error.c_str());
+    host::process_exit(kUsageErrorExitCode);
+  }
   const frontend::FrontEnd* front_end = options.front_end;
   if (front_end == nullptr) {
     std::fputs("marrowick: this build contains no front end to show the game.\n", stderr);
@@ -110,6 +115,7 @@ int runtime_main(int argc, char** argv, ScriptBody script) {
   const frontend::FrontEnd& front_end = front_end_or_exit(options);
   int rest_count = options.rest_count();
   char** rest = options.rest.data();
+  frontend::set_window_options(options.window);
   frontend::install_front_end(front_end);
   prepare_runtime(rest_count, rest, script);
   start_runtime_threads();

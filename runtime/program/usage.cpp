@@ -55,6 +55,8 @@ std::string usage_text() {
          "How the game is shown:\n" +
          front_end_options() +
          "Window options:\n"
+         "  --scale N            each pixel of the screen as N x N pixels (1 to 16)\n"
+         "  --fullscreen         fill the screen, the picture as large as it fits\n"
          "  -display NAME        the X display to open the window on\n"
          "  -geometry WxH+X+Y    where the window first opens\n"
          "\n"

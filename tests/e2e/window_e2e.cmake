@@ -24,3 +24,10 @@ if(TARGET send_close AND TARGET take_keys)
   set_tests_properties(e2e_window_modifiers PROPERTIES LABELS e2e TIMEOUT 150 ENVIRONMENT
     "MARROWICK=$<TARGET_FILE:marrowick>;SEND_CLOSE=$<TARGET_FILE:send_close>;SCREEN_TEXT=$<TARGET_FILE:screen_text>;TAKE_KEYS=$<TARGET_FILE:take_keys>")
 endif()
+
+# Big screens: --scale and --fullscreen.
+if(TARGET send_close)
+  add_test(NAME e2e_window_scale COMMAND timeout 120 bash ${CMAKE_CURRENT_LIST_DIR}/window_scale_test.sh)
+  set_tests_properties(e2e_window_scale PROPERTIES LABELS e2e TIMEOUT 150 ENVIRONMENT
+    "MARROWICK=$<TARGET_FILE:marrowick>;SEND_CLOSE=$<TARGET_FILE:send_close>;SCREEN_TEXT=$<TARGET_FILE:screen_text>")
+endif()

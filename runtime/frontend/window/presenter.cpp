@@ -52,6 +52,10 @@ struct PresenterState {
   int32_t asked_of_width = 0, asked_of_height = 0;
   int64_t answer_due_us = 0;  // until then a frame of the asked size waits for it
   FramePlacement place;
+  // The window asks for the frame's size times this; one that fills the screen asks for
+  // no size at all.
+  int32_t scale = 1;
+  bool fills_screen = false;
 };
 
 PresenterState g_presenter;
@@ -161,8 +165,10 @@ void draw_frame(const FrameSlot& frame, bool forced) {
   // A new frame at the window's size covers every pixel, so only a forced redraw (after
   // a reshape or an exposure, when the drawable may still be settling) or a frame that
   // leaves a border clears first: the border is black.
-  const bool covers = frame.width == g_presenter.window_width &&
-                      frame.height == g_presenter.window_height;
+  const FramePlacement& place = g_presenter.place;
+  const bool covers = place.x == 0 && place.y == 0 &&
+                      frame.width * place.scale == g_presenter.window_width &&
+                      frame.height * place.scale == g_presenter.window_height;
   if (forced || !covers) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -178,20 +184,28 @@ void draw_frame(const FrameSlot& frame, bool forced) {
   else draw_frame_pixels(frame);
 }
 
-// The frame's size is asked of the window once for each pair of frame and window sizes;
-// until the window answers, or the answer is overdue, the frame waits.
+int32_t wanted_width(const FrameSlot& frame) { return frame.width * g_presenter.scale; }
+int32_t wanted_height(const FrameSlot& frame) { return frame.height * g_presenter.scale; }
+
+bool asked_already(const FrameSlot& frame) {
+  const PresenterState& p = g_presenter;
+  return p.asked_width == wanted_width(frame) && p.asked_height == wanted_height(frame) &&
+         p.asked_of_width == p.window_width && p.asked_of_height == p.window_height;
+}
+
+// The frame's size (times the scale) is asked of the window once for each pair of frame
+// and window sizes; until the window answers, or the answer is overdue, the frame waits.
 bool waiting_for_size(const FrameSlot& frame) {
   PresenterState& p = g_presenter;
-  if (frame.width == p.window_width && frame.height == p.window_height) return false;
-  const bool asked = p.asked_width == frame.width && p.asked_height == frame.height &&
-                     p.asked_of_width == p.window_width && p.asked_of_height == p.window_height;
-  if (!asked) {
-    p.asked_width = frame.width;
-    p.asked_height = frame.height;
+  if (p.fills_screen) return false;
+  if (wanted_width(frame) == p.window_width && wanted_height(frame) == p.window_height) return false;
+  if (!asked_already(frame)) {
+    p.asked_width = wanted_width(frame);
+    p.asked_height = wanted_height(frame);
     p.asked_of_width = p.window_width;
     p.asked_of_height = p.window_height;
     p.answer_due_us = host::monotonic_microseconds() + kSizeAnswerWaitUs;
-    glutReshapeWindow(frame.width, frame.height);
+    glutReshapeWindow(p.asked_width, p.asked_height);
     return true;
   }
   return host::monotonic_microseconds() < p.answer_due_us;
@@ -238,15 +252,18 @@ bool frame_waiting() {
   if (!undrawn) return false;
   // While the window manager is asked for a size, the reshape it answers with, or the
   // end of the wait, brings the next draw.
-  const bool asked = p.asked_width == frame.width && p.asked_height == frame.height &&
-                     p.asked_of_width == p.window_width && p.asked_of_height == p.window_height;
-  return !(asked && wait_for_size_ms() > 0);
+  return !(!p.fills_screen && asked_already(frame) && wait_for_size_ms() > 0);
 }
 
 int wait_for_size_ms() {
   const int64_t left_us = g_presenter.answer_due_us - host::monotonic_microseconds();
   if (left_us <= 0) return 0;
   return static_cast<int>((left_us + 999) / 1000);
+}
+
+void set_window_size_rule(int32_t scale, bool fills_screen) {
+  g_presenter.scale = std::max<int32_t>(1, scale);
+  g_presenter.fills_screen = fills_screen;
 }
 
 void note_window_size(int32_t width, int32_t height) {

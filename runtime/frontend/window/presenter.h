@@ -14,6 +14,10 @@ void present_latest_frame();                     // display callback
 bool frame_waiting();
 // While the window waits for the size it asked for: how long it still waits at most.
 int wait_for_size_ms();
+// Before the window is created: the window asks for the frame's size times `scale`, or,
+// when it fills the screen, for no size (the frame is centred at the largest whole scale
+// that fits, black around).
+void set_window_size_rule(int32_t scale, bool fills_screen);
 void note_window_size(int32_t width, int32_t height);  // reshape callback
 void note_window_exposed();                      // part of the window was uncovered
 void note_window_visible(bool shown);            // minimised, unmapped, or back

@@ -19,6 +19,7 @@
 #include "runtime/frontend/window/presenter.h"
 #include "runtime/frontend/window/toolkit_keys.h"
 #include "runtime/frontend/window/window_loop.h"
+#include "runtime/frontend/window_options.h"
 #include "runtime/host/host.h"
 
 namespace frontend::window {
@@ -221,8 +222,11 @@ bool can_start(int argc, char** argv) {
   glutInitErrorFunc(toolkit_failed);
   glutInit(&toolkit_argc, args.data());
   glutInitDisplayMode(kDisplayMode);
+  const WindowOptions& options = window_options();
+  set_window_size_rule(options.scale, options.fullscreen);
   glutInitWindowSize(kInitialWidth, kInitialHeight);
   glutCreateWindow("Untitled");
+  if (options.fullscreen) glutFullScreen();
   name_window_class(kWindowClass);
   rt::window_created.store(1);
   // Should a close request ever reach the toolkit, it must not end the process itself.

@@ -89,6 +89,42 @@ TEST(OwnOptions, AFrontEndNotBuiltStaysAnArgument) {
   EXPECT_EQ(p.script_line, "--no-such-front-end");
 }
 
+TEST(OwnOptions, ScaleAndFullscreenAreTheWindowsAndABadScaleIsAnError) {
+  struct Case {
+    std::vector<std::string> argv;
+    int scale;
+    bool fullscreen;
+    const char* script_line;
+    const char* error;  // a part of the message; "" for none
+  };
+  const Case cases[] = {
+      {{"marrowick", "a"}, 1, false, "a", ""},
+      {{"marrowick", "--scale", "2", "a"}, 2, false, "a", ""},
+      {{"marrowick", "--scale=16"}, 16, false, "", ""},
+      {{"marrowick", "a", "--fullscreen", "b"}, 1, true, "a b", ""},
+      {{"marrowick", "--fullscreen", "--scale", "3"}, 3, true, "", ""},
+      {{"marrowick", "--scale", "0"}, 0, false, "", "not \"0\""},
+      {{"marrowick", "--scale", "17"}, 0, false, "", "from 1 to 16"},
+      {{"marrowick", "--scale", "2x"}, 0, false, "", "not \"2x\""},
+      {{"marrowick", "--scale", "-2"}, 0, false, "", "not \"-2\""},
+      {{"marrowick", "--scale="}, 0, false, "", "not \"\""},
+      {{"marrowick", "--scale"}, 0, false, "", "after it"},
+      {{"marrowick", "--SCALE", "2"}, 1, false, "--SCALE 2", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argv.size() > 1 ? c.argv[1] : c.argv[0]);
+    Parsed p = parse(c.argv);
+    EXPECT_EQ(p.options.window.scale, c.scale);
+    EXPECT_EQ(p.options.window.fullscreen, c.fullscreen);
+    EXPECT_EQ(p.script_line, c.script_line);
+    if (*c.error == '\0') {
+      EXPECT_EQ(p.options.error, "");
+    } else {
+      EXPECT_NE(p.options.error.find(c.error), std::string::npos) << p.options.error;
+    }
+  }
+}
+
 TEST(OwnOptions, NoArgumentVectorStillNamesTheProgram) {
   OwnOptions options = take_own_options(0, nullptr);
   ASSERT_EQ(options.rest.size(), 2u);

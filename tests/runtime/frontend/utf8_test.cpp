@@ -43,7 +43,9 @@ TEST(Utf8, EachFormDecodesOrIsRejectedAsItShould) {
     const Utf8Step step = decode_utf8(c.bytes);
     EXPECT_EQ(step.kind, c.kind);
     EXPECT_EQ(step.length, c.length);
-    if (c.kind == Kind::Character) EXPECT_EQ(step.character, c.character);
+    if (c.kind == Kind::Character) {
+      EXPECT_EQ(step.character, c.character);
+    }
   }
 }
 
