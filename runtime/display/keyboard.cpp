@@ -30,6 +30,7 @@
 #include <array>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "runtime/core/control_words.h"
@@ -63,6 +64,10 @@ struct KeyboardState {
   std::array<std::atomic<int32_t>, kKeyHitQueueSize> hits{};
   std::atomic<uint32_t> hit_read{0};
   std::atomic<uint32_t> hit_write{0};
+  // The code the Pause key went down as (Break when Ctrl was held then), while it is
+  // held: its repeats go down and its release comes up as that, whatever Ctrl does
+  // meanwhile. 0 when none.
+  int32_t pause_down_as = 0;
 };
 
 KeyboardState g_keyboard;
@@ -325,10 +330,6 @@ void release(int32_t code) {
 
 // ---- modifiers as the sources report them --------------------------------------------
 
-// The code the Pause key went down as (Break when Ctrl was held then): its release is
-// reported under the same code, whatever was let go of first.
-std::atomic<int32_t> g_pause_key_down_as{0};
-
 struct ModifierKeys {
   uint32_t bit;
   int32_t left;
@@ -342,19 +343,42 @@ constexpr ModifierKeys kModifierKeys[] = {
 
 // A modifier the source no longer holds is let go of (its release went elsewhere: a
 // grab, another window, a key name no table knows); one it holds that the model missed
-// goes down, as the left key. The event's own key is left to the event.
-void align_modifiers(int32_t code, uint32_t reported) {
+// goes down, as the left key. The event's own key is left to the event. Caller holds
+// the guard; true when a key went down.
+bool align_modifiers(int32_t code, uint32_t reported) {
+  bool pressed = false;
   for (const ModifierKeys& m : kModifierKeys) {
     if (code == m.left || code == m.right) continue;
-    const bool left = key_is_down(m.left) != 0;
-    const bool right = key_is_down(m.right) != 0;
+    const bool left = held_contains(m.left);
+    const bool right = held_contains(m.right);
     if ((reported & m.bit) != 0) {
-      if (!left && !right) key_pressed(m.left);
+      if (!left && !right) {
+        press(m.left);
+        pressed = true;
+      }
       continue;
     }
-    if (left) key_released(m.left);
-    if (right) key_released(m.right);
+    if (left) release(m.left);
+    if (right) release(m.right);
   }
+  return pressed;
+}
+
+// What a Pause or Break event goes down or up as; nothing for the release of a key
+// that was let go of already (the keys went elsewhere meanwhile). Caller holds the guard.
+std::optional<int32_t> pause_key_code(const KeyEvent& event) {
+  int32_t& down_as = g_keyboard.pause_down_as;
+  if (event.down) {
+    if (down_as == 0 || !held_contains(down_as)) {
+      const bool ctrl = event.modifiers && (*event.modifiers & kModifierCtrl) != 0;
+      down_as = ctrl ? kKeyBreak : event.key.code;
+    }
+    return down_as;
+  }
+  const int32_t was = std::exchange(down_as, 0);
+  if (was == 0) return event.key.code;
+  if (!held_contains(was)) return std::nullopt;
+  return was;
 }
 
 // ---- pacing of the script thread's reads --------------------------------------------
@@ -461,21 +485,24 @@ std::vector<int32_t> held_keys() {
 }
 
 void take_key_event(const KeyEvent& event) {
-  if (event.modifiers) align_modifiers(event.key.code, *event.modifiers);
-  int32_t code = event.key.code;
-  if (code == kKeyPause || code == kKeyBreak) {
-    if (event.down) {
-      if (event.modifiers && (*event.modifiers & kModifierCtrl) != 0) code = kKeyBreak;
-      g_pause_key_down_as.store(code);
-    } else if (const int32_t down_as = g_pause_key_down_as.exchange(0); down_as != 0) {
-      code = down_as;
+  if (event.key.code < 0) return;
+  bool pressed = false;
+  {
+    // One hold of the guard: the modifiers brought into line and the key taken are one
+    // change, which a focus change on another thread (a dialog opening) cannot split.
+    std::lock_guard<std::mutex> lock(g_keyboard.guard);
+    if (event.modifiers) pressed = align_modifiers(event.key.code, *event.modifiers);
+    std::optional<int32_t> code = event.key.code;
+    if (*code == kKeyPause || *code == kKeyBreak) code = pause_key_code(event);
+    if (code && event.down) {
+      press(*code);
+      pressed = true;
+    } else if (code) {
+      release(*code);
     }
   }
-  if (event.down) {
-    key_pressed(code);
-  } else {
-    key_released(code);
-  }
+  if (pressed) key_press_signal.store(1);
+  raise_script_wake();
 }
 
 void sync_lock_keys(bool scroll_lock_on, bool caps_lock_on, bool num_lock_on) {

@@ -55,14 +55,19 @@ void focus_gained(const host::HostKeyState& held) {
       {held.left_alt_down, kKeyLeftAlt},     {held.right_alt_down, kKeyRightAlt},
       {held.scroll_lock_down, kKeyScrollLock},
   };
+  bool held_again = false;
   for (const auto& [down, code] : modifiers) {
     if ((key_is_down(code) != 0) == down) continue;
-    if (down) {
-      key_pressed(code);
-    } else {
+    if (!down) {
       key_released(code);
+    } else if (code != kKeyScrollLock) {
+      // Held again without a press: pressing would end a pause or make Ctrl with
+      // Scroll Lock a Break the player never typed. (Scroll Lock itself would toggle.)
+      held_key_add(code);
+      held_again = true;
     }
   }
+  if (held_again) update_shift_flags();
 }
 
 void display_gone(const char* what) {

@@ -20,7 +20,8 @@ void close_request();
 
 // Keys let go of while the keys went elsewhere never reach the model as releases: on
 // losing the keys (to another window, a grab, a dialog) nothing stays pressed, and on
-// getting them back the modifiers and Scroll Lock follow what the host holds.
+// getting them back the modifiers follow what the host holds (one it holds is held
+// again without a press), and Scroll Lock is let go of if the host no longer holds it.
 void focus_lost();
 void focus_gained(const host::HostKeyState& held);
 

@@ -97,6 +97,8 @@ expect_flag_bits 0 0x80 0
 step "Caps Lock on"  Caps_Lock -- "100301,"                   ""
 expect_flag_bits 0 0x40 0x40
 step "a with Caps Lock" a    -- "65,-65,"                     "41,"
+# Ctrl with a letter keeps the letter's case as Caps Lock gives it; Caps Lock is no Shift.
+step "Ctrl+a with Caps Lock" ctrl+a -- "100306,65,-65,-100306,"  "01,"
 step "Caps Lock off" Caps_Lock -- "-100301,"                  ""
 expect_flag_bits 0 0x40 0
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows executable played under Wine on Xvfb, the way the Linux window is: the
 # introduction, a win, a death, a quit after stray keys, close requests while typing, on
-# the introduction and on help (the Linux play test's games, run on the exe), then
+# the introduction and on help (the Linux play test's games, run on the exe), --scale and
+# --fullscreen (the Linux big-screen test, on the exe), then
 # Ctrl+Break at the prompt and the run-time error dialog answered Yes and No. The error
 # comes from a test build of the game that raises one when F12 is held at the prompt.
 # Every run ends with exit code 0.
@@ -43,6 +44,11 @@ stop_wine
 echo "== the Linux play test's games, on the Windows executable"
 MARROWICK="$E2E_OUT/marrowick-under-wine" E2E_OUT="$E2E_OUT/games" \
   bash "$here/game_play_e2e_test.sh" || fail "the games under Wine"
+stop_wine
+
+echo "== --scale 2 and --fullscreen, on the Windows executable"
+MARROWICK="$E2E_OUT/marrowick-under-wine" bash "$here/window_scale_test.sh" ||
+  fail "--scale and --fullscreen under Wine"
 stop_wine
 
 start_xvfb

@@ -47,10 +47,11 @@ void wake();
 enum class Written {
   All,
   Gone,     // the terminal has gone
-  Stopped,  // a close signal came, or stop_writing(), while the terminal read nothing
+  Stopped,  // cut off: see write_all
 };
 // Writes all the bytes, waiting while the terminal takes none, until a close signal
-// comes (which wait() then reports) or stop_writing() is called.
+// comes (which wait() then reports) or stop_writing() is called; a stop of the process
+// also cuts it off, so that the rest of the frame never lands on the shell's screen.
 Written write_all(std::string_view bytes);
 // Any thread: a write that waits gives up, and every later one too (the game ends).
 void stop_writing();

@@ -28,16 +28,26 @@ std::optional<rt::Key> single_character(std::string_view key) {
   return rt::character_key(c);
 }
 
+// With Ctrl held a letter's case follows Shift alone: Caps Lock makes no control key.
+rt::Key control_letter(rt::Key key, uint32_t modifiers) {
+  const int32_t c = key.code;
+  const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  if (!letter || (modifiers & rt::kModifierCtrl) == 0) return key;
+  const int32_t lower = c | 0x20;
+  return rt::Key{(modifiers & rt::kModifierShift) != 0 ? lower - 0x20 : lower};
+}
+
 }  // namespace
 
-std::optional<rt::Key> dom_key(std::string_view code, std::string_view key) {
+std::optional<rt::Key> dom_key(std::string_view code, std::string_view key, uint32_t modifiers) {
   if (key == "Cancel") return rt::keys::kBreak;  // what some browsers say for Ctrl+Pause
   if (key == "Pause") return rt::keys::kPause;
   if (code.substr(0, 6) == "Numpad") {
     if (auto k = named(key, std::begin(kNamedKeys), std::end(kNamedKeys))) return k;
   }
   if (auto k = named(code, std::begin(kNamedCodes), std::end(kNamedCodes))) return k;
-  return single_character(key);
+  if (auto k = single_character(key)) return control_letter(*k, modifiers);
+  return std::nullopt;
 }
 
 uint32_t dom_modifiers(bool shift, bool ctrl, bool alt) {

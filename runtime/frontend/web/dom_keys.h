@@ -1,8 +1,9 @@
 // A browser's key events in the runtime's words. The physical key (the DOM `code`)
 // names the keys that type nothing: arrows, function keys, modifiers, Pause; the typed
 // character (the DOM `key`) gives the character, so that a player on an AZERTY or QWERTZ
-// layout types what the keys show. Ctrl+letter is the letter with Ctrl held, and Pause
-// with Ctrl held goes down as Break in the keyboard model.
+// layout types what the keys show. Ctrl+letter is the letter with Ctrl held (its case
+// following Shift alone), and Pause with Ctrl held goes down as Break in the keyboard
+// model.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +14,10 @@
 
 namespace frontend::web {
 
-// The key of an event with this `code` and `key`; nullopt for keys the runtime has no use
-// for (a dead key, a character outside the code page, the OS key).
-std::optional<rt::Key> dom_key(std::string_view code, std::string_view key);
+// The key of an event with this `code` and `key` and these modifiers (dom_modifiers);
+// nullopt for keys the runtime has no use for (a dead key, a character outside the code
+// page, the OS key).
+std::optional<rt::Key> dom_key(std::string_view code, std::string_view key, uint32_t modifiers);
 
 // The runtime's modifier bits of an event's modifier flags.
 uint32_t dom_modifiers(bool shift, bool ctrl, bool alt);

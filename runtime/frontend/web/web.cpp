@@ -180,7 +180,7 @@ EMSCRIPTEN_KEEPALIVE void mw_web_key(const char* code, const char* key, int down
     rt::lock_keys_changed();
   const uint32_t modifiers = dom_modifiers(shift != 0, ctrl != 0, alt != 0);
   if (down) {
-    const std::optional<rt::Key> k = dom_key(code, key);
+    const std::optional<rt::Key> k = dom_key(code, key, modifiers);
     if (!k) return;
     page().held.press(code, *k);
     if (edits_command_line(*k)) page().live.typed(page_now_ms());

@@ -2,6 +2,7 @@
 
 #include "runtime/display/keyboard.h"
 #include "runtime/frontend/window/toolkit_key_table.h"
+#include "runtime/frontend/window/window_loop.h"
 
 namespace frontend::window {
 
@@ -32,13 +33,17 @@ std::optional<rt::Key> toolkit_special_key(int32_t special) {
   return std::nullopt;
 }
 
+// The letter of Ctrl+letter takes its case from the toolkit's modifiers, as it always
+// has (on X11 they count Caps Lock as Shift); the modifiers the model follows are the
+// platform's own where it tells them apart.
 void translate_char_key(int32_t character, bool press, uint32_t modifiers) {
-  rt::take_key_event(rt::KeyEvent{toolkit_character_key(character, modifiers), press, modifiers});
+  rt::take_key_event(rt::KeyEvent{toolkit_character_key(character, modifiers), press,
+                                  key_callback_modifiers(modifiers)});
 }
 
 void translate_special_key(int32_t special, bool press, uint32_t modifiers) {
   if (const std::optional<rt::Key> key = toolkit_special_key(special)) {
-    rt::take_key_event(rt::KeyEvent{*key, press, modifiers});
+    rt::take_key_event(rt::KeyEvent{*key, press, key_callback_modifiers(modifiers)});
   }
 }
 

@@ -1,7 +1,8 @@
 // The window toolkit's key callbacks in the runtime's words: the only place that knows
 // the toolkit's numbers. Each takes the modifiers the toolkit reports with the callback
 // (its Shift, Ctrl and Alt bits are the runtime's) and hands one key event to the
-// keyboard model.
+// keyboard model, with the modifiers as the platform's loop tells them where it tells
+// them better (key_callback_modifiers in window_loop.h).
 #pragma once
 
 #include <cstdint>

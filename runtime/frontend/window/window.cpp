@@ -102,7 +102,7 @@ uint32_t callback_modifiers() {
   static_assert(GLUT_ACTIVE_SHIFT == rt::kModifierShift && GLUT_ACTIVE_CTRL == rt::kModifierCtrl &&
                 GLUT_ACTIVE_ALT == rt::kModifierAlt);
   constexpr uint32_t kRuntimeBits = rt::kModifierShift | rt::kModifierCtrl | rt::kModifierAlt;
-  return key_callback_modifiers(static_cast<uint32_t>(glutGetModifiers()) & kRuntimeBits);
+  return static_cast<uint32_t>(glutGetModifiers()) & kRuntimeBits;
 }
 
 void keyboard_down_callback(unsigned char key, int, int) {

@@ -444,6 +444,30 @@ TEST_F(KeyboardTest, PauseWithCtrlGoesDownAsBreakAndComesUpAsIt) {
   EXPECT_FALSE(key_is_down(kKeyBreak));
 }
 
+// Held down, Pause repeats: each repeat goes down as the first press did, even once Ctrl
+// was let go of; a release after the key was let go of elsewhere adds nothing.
+TEST_F(KeyboardTest, PauseRepeatsAsItWentDownAndALateReleaseAddsNothing) {
+  down(keys::kLeftCtrl);
+  down(keys::kPause, kCtrl);
+  up(keys::kLeftCtrl);
+  down(keys::kPause);  // a repeat
+  EXPECT_TRUE(key_is_down(kKeyBreak));
+  EXPECT_FALSE(key_is_down(kKeyPause));
+  EXPECT_EQ(paused.load(), 0);
+  up(keys::kPause);
+  EXPECT_FALSE(key_is_down(kKeyBreak));
+  stop_requested.store(0);
+  drain_hits();
+
+  down(keys::kPause);
+  key_released(kKeyPause);  // the keys went elsewhere: everything held was let go of
+  drain_hits();
+  up(keys::kPause);
+  EXPECT_EQ(drain_hits(), Codes{});
+  down(keys::kPause, kCtrl);  // a new press, with Ctrl: Break
+  EXPECT_TRUE(key_is_down(kKeyBreak));
+}
+
 // ---- start-up and errors -----------------------------------------------------------
 
 TEST_F(KeyboardTest, StartUpAgreesWithTheHostAndLeavesQueueAndRingEmpty) {

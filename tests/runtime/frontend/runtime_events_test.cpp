@@ -8,6 +8,8 @@
 #include <thread>
 #include <tuple>
 
+#include "runtime/core/control_words.h"
+#include "runtime/core/low_memory.h"
 #include "runtime/display/keyboard.h"
 #include "tests/support/keyboard_fixture.h"
 
@@ -72,14 +74,26 @@ TEST_F(FocusTest, GettingTheKeysBackReleasesOnlyWhatTheHostNoLongerHolds) {
 }
 
 // Alt+Tab back into the window with Alt still down: the model holds Alt again, as the
-// keyboard does, and lets go of it when its release comes.
-TEST_F(FocusTest, GettingTheKeysBackPressesWhatTheHostHolds) {
+// keyboard does, and lets go of it when its release comes. Held again, not pressed: a
+// pause goes on, and Scroll Lock (a toggle) is not pressed at all.
+TEST_F(FocusTest, GettingTheKeysBackHoldsWhatTheHostHoldsWithoutAPress) {
+  key_pressed(kKeyPause);
+  ASSERT_EQ(paused.load(), 1);
+  for (int32_t c = read_key_hit(); c != 0; c = read_key_hit()) {
+  }
   host::HostKeyState host_keys;
   host_keys.left_alt_down = true;
   host_keys.right_ctrl_down = true;
+  host_keys.scroll_lock_down = true;
   focus_gained(host_keys);
   EXPECT_NE(key_is_down(kKeyLeftAlt), 0);
   EXPECT_NE(key_is_down(kKeyRightCtrl), 0);
+  EXPECT_EQ(key_is_down(kKeyScrollLock), 0);
+  EXPECT_EQ(key_is_down(kKeyScrollLockState), 0);
+  EXPECT_EQ(paused.load(), 1);
+  EXPECT_EQ(stop_requested.load(), 0);
+  EXPECT_EQ(read_key_hit(), 0);
+  EXPECT_EQ(low_memory_read_u8(kShiftFlags1) & 0x0C, 0x0C);  // Ctrl and Alt
   take_key_event(KeyEvent{keys::kLeftAlt, false, kModifierAlt | kModifierCtrl});
   EXPECT_EQ(key_is_down(kKeyLeftAlt), 0);
 }

@@ -60,6 +60,9 @@ struct PosixTerminal {
   std::atomic<int> resized{0};
   std::atomic<int> continued{0};
   std::atomic<bool> stop_writing{false};
+  // How many times the process was stopped: a write it cut off does not go on writing
+  // the rest of its frame onto the shell's screen.
+  std::atomic<int> stops{0};
   struct sigaction fatal_before[sizeof kFatalSignals / sizeof kFatalSignals[0]]{};
 };
 PosixTerminal g_posix;
@@ -120,9 +123,10 @@ bool stopping() { return g_posix.stop_writing.load() || g_posix.close_signal.loa
 
 // ---- signals ---------------------------------------------------------------------
 
-// Async-signal-safe: write() and tcsetattr() only.
+// Async-signal-safe: write() and tcsetattr() only. Standard output itself (where no
+// description of our own could be opened) may block: a handler writes nothing there.
 void put_back_from_signal() {
-  write_what_fits(kLeaveModes, sizeof kLeaveModes - 1);
+  if (g_posix.out_fd != STDOUT_FILENO) write_what_fits(kLeaveModes, sizeof kLeaveModes - 1);
   ::tcsetattr(STDIN_FILENO, TCSANOW, &g_posix.saved);
 }
 
@@ -163,6 +167,7 @@ void on_fatal_signal(int number) {
 // terminal back while the game is stopped, and the game takes it again when continued.
 void on_stop_signal(int) {
   const int saved_errno = errno;
+  g_posix.stops.fetch_add(1);
   if (g_posix.entered.load()) put_back_from_signal();
   ::signal(SIGTSTP, SIG_DFL);
   ::raise(SIGTSTP);
@@ -280,7 +285,12 @@ void stop_writing() {
 Written write_all(std::string_view bytes) {
   Written result = Written::All;
   bool woken = false;
+  const int stops = g_posix.stops.load();
   while (!bytes.empty()) {
+    if (g_posix.stops.load() != stops) {
+      result = Written::Stopped;
+      break;
+    }
     const ssize_t n = ::write(g_posix.out_fd, bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<size_t>(n));

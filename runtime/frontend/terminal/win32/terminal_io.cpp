@@ -162,7 +162,8 @@ void wake() {
   if (HANDLE wake_event = g_console.wake_event.load()) SetEvent(wake_event);
 }
 
-// A console takes what is written: a write never waits on a reader.
+// A console has no reader that could stop reading (a selection in its window can hold a
+// write for a while: the exit does not wait for the output's lock for ever).
 void stop_writing() {}
 
 Written write_all(std::string_view bytes) {

@@ -363,5 +363,11 @@ extern "C" Bool XCheckIfEvent(Display* display, XEvent* ev,
   static const auto real = frontend::window::real_function<frontend::window::CheckIfEventFn>("XCheckIfEvent");
   if (!frontend::window::screens(display)) return real(display, ev, predicate, arg);
   frontend::window::PredicateWrap wrap{predicate, arg};
-  return real(display, ev, frontend::window::toolkit_predicate, reinterpret_cast<XPointer>(&wrap));
+  const Bool found = real(display, ev, frontend::window::toolkit_predicate, reinterpret_cast<XPointer>(&wrap));
+  // What the toolkit takes this way passes no XNextEvent: its state is noted here.
+  if (found) {
+    frontend::window::note_window_state(*ev);
+    frontend::window::note_toolkit_key(*ev);
+  }
+  return found;
 }

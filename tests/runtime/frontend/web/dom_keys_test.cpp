@@ -16,6 +16,7 @@ struct Case {
   const char* code;
   const char* key;
   std::optional<Key> expected;
+  uint32_t modifiers = 0;
 };
 
 // The physical key names what types nothing; the typed character wins elsewhere, so an
@@ -36,8 +37,14 @@ TEST(DomKeysTest, EachKindOfKey) {
       // The keypad without Num Lock moves; with it, it types digits.
       {"Numpad4", "ArrowLeft", keys::kLeft},       {"Numpad4", "4", rt::character_key('4')},
       {"Numpad7", "Home", keys::kHome},
-      // Ctrl+letter is the letter: Ctrl comes with the event's modifiers.
-      {"KeyF", "f", rt::character_key('f')},       {"KeyC", "C", rt::character_key('C')},
+      {"KeyC", "C", rt::character_key('C')},
+      // Ctrl+letter is the letter (Ctrl comes with the event's modifiers), its case that
+      // of Shift alone: Caps Lock on gives the key "C" all the same.
+      {"KeyF", "f", rt::character_key('f'), rt::kModifierCtrl},
+      {"KeyC", "C", rt::character_key('c'), rt::kModifierCtrl},
+      {"KeyC", "C", rt::character_key('C'), rt::kModifierCtrl | rt::kModifierShift},
+      {"KeyC", "c", rt::character_key('C'), rt::kModifierCtrl | rt::kModifierShift},
+      {"Digit5", "5", rt::character_key('5'), rt::kModifierCtrl},
       {"Pause", "Pause", keys::kPause},            {"Pause", "Cancel", keys::kBreak},
       // Nothing the model has a row for: a dead key, a letter beyond ASCII, a phone's key,
       // the OS key.
@@ -45,7 +52,8 @@ TEST(DomKeysTest, EachKindOfKey) {
       {"", "Unidentified", std::nullopt},          {"MetaLeft", "Meta", std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(dom_key(c.code, c.key), c.expected) << c.code << " " << c.key;
+    EXPECT_EQ(dom_key(c.code, c.key, c.modifiers), c.expected)
+        << c.code << " " << c.key << " modifiers " << c.modifiers;
   }
 }
 
