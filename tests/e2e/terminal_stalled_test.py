@@ -7,17 +7,21 @@ again or reads again right after the signal (then it also gets its screen back).
 The program comes from $MARROWICK. Every wait polls a condition, bounded in time."""
 import fcntl
 import os
+import re
 import select
 import signal
 import struct
 import subprocess
 import sys
+import tempfile
 import termios
 import time
 
 GAME = os.environ["MARROWICK"]
 WAIT_SECONDS = 20
 LEAVE_SCREEN = b"\x1b[?1049l"
+# Escape sequences (CSI ones, and ESC with one more byte): what is left is the text.
+ESCAPES = re.compile(rb"\x1b\[[0-?]*[ -/]*[@-~]|\x1b[^\[]")
 
 
 def fail(message):
@@ -25,13 +29,13 @@ def fail(message):
     sys.exit(1)
 
 
-def until(what, check, seconds=WAIT_SECONDS):
+def until(what, check, seconds=WAIT_SECONDS, on_fail=lambda: ""):
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         if check():
             return
         time.sleep(0.05)
-    fail("waited in vain for " + what)
+    fail("waited in vain for " + what + " " + on_fail())
 
 
 def set_size(fd, columns, rows):
@@ -65,15 +69,20 @@ class Game:
         self.modes_before = termios.tcgetattr(self.slave)
         env = dict(os.environ, TERM="xterm-256color")
         env.pop("DISPLAY", None)
+        # A file, not a pipe: a pipe nobody reads could hold the game up.
+        self.stderr = tempfile.TemporaryFile()
         self.process = subprocess.Popen([GAME, "--terminal"], stdin=self.slave, stdout=self.slave,
-                                        stderr=subprocess.PIPE, env=env, start_new_session=True)
+                                        stderr=self.stderr, env=env, start_new_session=True)
         self.seen = b""
 
     def wait_text(self, text):
+        """Until the text has been drawn. A line may come in more than one frame (a slow
+        machine draws it while it is being printed), each placed where the last ended:
+        with the escape sequences taken out the text is whole again."""
         def found():
             self.seen += read_all(self.master, 0.05)
-            return text in self.seen
-        until(repr(text), found)
+            return text in ESCAPES.sub(b"", self.seen)
+        until(repr(text), found, on_fail=self.report)
 
     def stall(self):
         """Stops reading and makes the game draw whole screens until the terminal's
@@ -94,9 +103,14 @@ class Game:
             return self.process.poll() is not None
         until("the game to end after SIGTERM", ended, 10)
         if self.process.returncode != 0:
-            fail("exit code %d: %s" % (self.process.returncode, self.process.stderr.read().decode()))
+            fail("exit code %d: %s" % (self.process.returncode, self.report()))
         if termios.tcgetattr(self.slave) != self.modes_before:
             fail("the terminal's modes were not put back")
+
+    def report(self):
+        self.stderr.seek(0)
+        return "stderr: %r; the screen's text ends: %r" % (
+            self.stderr.read()[-500:], ESCAPES.sub(b"", self.seen)[-300:])
 
     def close(self):
         os.close(self.master)
