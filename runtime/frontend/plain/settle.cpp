@@ -4,19 +4,6 @@
 
 namespace frontend::plain {
 
-namespace {
-
-// The flush at a command reader's start ends with one empty read of the key-hit queue
-// and two of the keyboard buffer; a wait goes on past both.
-constexpr uint32_t kEmptyHitReadsOfAWait = 2;
-constexpr uint32_t kEmptyKeyReadsOfAWait = 3;
-
-}  // namespace
-
-bool reads_look_like_a_wait(const rt::KeyReadTally& reads) {
-  return reads.empty_hit_run >= kEmptyHitReadsOfAWait || reads.empty_key_run >= kEmptyKeyReadsOfAWait;
-}
-
 void SettleRule::watch(const Observation& seen) {
   watched_ = seen;
   wait_began_.reset();

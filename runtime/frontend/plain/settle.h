@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "runtime/display/keyboard.h"
+#include "runtime/frontend/story.h"
 
 namespace frontend::plain {
 
@@ -72,7 +73,5 @@ class SettleRule {
   uint64_t taken_when_typed_ = 0;
 };
 
-// The rule's judgement of a game's reads, for the tests: whether they look like a wait.
-bool reads_look_like_a_wait(const rt::KeyReadTally& reads);
 
 }  // namespace frontend::plain

@@ -6,10 +6,6 @@ namespace frontend::plain {
 
 namespace {
 
-bool is_clock_character(char c) {
-  return (c >= '0' && c <= '9') || c == ':' || c == '.' || c == ' ';
-}
-
 std::string_view trimmed(std::string_view text) {
   const size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
@@ -31,16 +27,6 @@ bool shows_part_of(std::string_view shown, std::string_view typed) {
 }
 
 }  // namespace
-
-bool is_countdown_row(std::string_view text) {
-  bool colon = false, digit = false;
-  for (char c : text) {
-    if (!is_clock_character(c)) return false;
-    colon = colon || c == ':';
-    digit = digit || (c >= '0' && c <= '9');
-  }
-  return colon && digit;
-}
 
 std::optional<std::string> clock_text(const rt::ScreenText& screen) {
   for (int32_t row = 1; row <= screen.rows; ++row) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "runtime/display/screen_text.h"
+#include "runtime/frontend/story.h"
 
 namespace frontend::plain {
 
@@ -37,10 +38,6 @@ class Transcript {
   std::vector<std::string> printed_;  // code page 437 bytes, trailing spaces cut
   bool countdown_shown_ = false;
 };
-
-// A row that holds only a clock: digits, colons, points and spaces, with a colon and a
-// digit. `text` is a row's text as ScreenText::row_text gives it.
-bool is_countdown_row(std::string_view text);
 
 // What the clock on the screen shows, without the spaces around it; nullopt when no row
 // holds one.

@@ -14,6 +14,7 @@
 #include "runtime/display/keyboard.h"
 #include "runtime/display/refresh.h"
 #include "runtime/frontend/runtime_events.h"
+#include "runtime/frontend/story.h"
 #include "runtime/frontend/web/dom_keys.h"
 #include "runtime/frontend/web/live_text.h"
 #include "runtime/frontend/web/page_frames.h"
@@ -182,6 +183,9 @@ EMSCRIPTEN_KEEPALIVE void mw_web_key(const char* code, const char* key, int down
   if (down) {
     const std::optional<rt::Key> k = dom_key(code, key, modifiers);
     if (!k) return;
+    // What the game showed while it waited for this key counts as seen, however briefly.
+    const rt::KeyReadTally reads = rt::key_read_tally();
+    page().live.key_pressed(reads.asleep || frontend::reads_look_like_a_wait(reads));
     page().held.press(code, *k);
     if (edits_command_line(*k)) page().live.typed(page_now_ms());
     rt::take_key_event(rt::KeyEvent{*k, true, modifiers});

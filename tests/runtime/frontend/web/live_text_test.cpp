@@ -84,5 +84,71 @@ TEST(LiveTextTest, ARoomSeenAgainAfterAClearIsToldAgain) {
   EXPECT_EQ(live.take_new_lines(5 * kStill), Lines{"A street"});
 }
 
+// The screen of a turn: a clock, a title, the compass, a room and the prompt.
+std::vector<std::string> turn(const std::string& clock, bool north, bool east, const std::string& room,
+                              const std::string& answer = "") {
+  return {clock, "Marrowick", north ? "        N" : "",
+          std::string("*---*   +") + (east ? " E" : "  ") + " *---*", "", "Type HELP.", room, answer, ">"};
+}
+
+TEST(LiveTextTest, WhatEachScreenChangeTells) {
+  struct Step {
+    std::vector<std::string> screen;
+    Lines told;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const std::vector<std::string> help = {"", "SOME COMMANDS", "HELP - THIS SCREEN", "", "",
+                                         "PRESS ANY KEY...", ""};
+  const Case cases[] = {
+      {"a turn: the story and its exits, never the clock",
+       {{turn("9:59.912", true, true, "A lane."), {"Marrowick", "Exits: north, east.", "Type HELP.", "A lane."}}}},
+      {"a stopped clock is no line either",
+       {{turn("9:59.912", false, false, "A lane."), {"Marrowick", "No exits.", "Type HELP.", "A lane."}},
+        {turn("9:32.403", false, false, "A lane.", "You give up."), {"You give up."}}}},
+      {"a move: the new room and its exits, once",
+       {{turn("9:59", false, true, "A lane."), {"Marrowick", "Exits: east.", "Type HELP.", "A lane."}},
+        {turn("9:58", true, false, "A yard."), {"Exits: north.", "A yard."}},
+        {turn("9:57", true, false, "A yard."), {}}}},
+      {"a move to a room with the same exits still tells them",
+       {{turn("9:59", true, false, "A lane."), {"Marrowick", "Exits: north.", "Type HELP.", "A lane."}},
+        {turn("9:58", true, false, "A yard."), {"Exits: north.", "A yard."}}}},
+      {"help and back: only what changed",
+       {{turn("9:59", true, true, "A lane."), {"Marrowick", "Exits: north, east.", "Type HELP.", "A lane."}},
+        {help, {"SOME COMMANDS", "HELP - THIS SCREEN", "PRESS ANY KEY..."}},
+        {turn("9:50", true, true, "A lane."), {}},
+        {turn("9:49", true, true, "A lane.", "It is empty."), {"It is empty."}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LiveText live;
+    int64_t now = 0;
+    for (const Step& step : c.steps) {
+      live.see(screen_of(step.screen), now);
+      now += kStill;
+      EXPECT_EQ(live.take_new_lines(now), step.told);
+      now += kStill;
+    }
+  }
+}
+
+// A key while the game waits for one: what it showed counts as seen and is told, however
+// briefly it stood; a key the game was not waiting for changes nothing.
+TEST(LiveTextTest, AKeyTheGameWaitedForTellsWhatItShowed) {
+  LiveText live;
+  live.see(screen_of({"Long ago", "a world"}), 0);
+  live.key_pressed(false);
+  live.see(screen_of({"", ""}), 50);
+  EXPECT_EQ(live.take_new_lines(50 + kStill), Lines{});
+
+  live.see(screen_of({"Long ago", "a world"}), 1000);
+  live.key_pressed(true);
+  live.see(screen_of({"Turn one", ""}), 1100);
+  EXPECT_EQ(live.take_new_lines(1100), (Lines{"Long ago", "a world"}));
+  EXPECT_EQ(live.take_new_lines(1100 + kStill), Lines{"Turn one"});
+}
+
 }  // namespace
 }  // namespace frontend::web
