@@ -1,5 +1,6 @@
-// The browser page played in Debian's chromium, headless, driven by puppeteer-core:
-// node page_tests.js <dist-web> <test-page> <serve_web.py> <group>
+// The browser page played in Debian's chromium or firefox-esr, headless, driven by
+// puppeteer-core (Chromium through its DevTools protocol, Firefox through WebDriver BiDi):
+// node page_tests.js <dist-web> <test-page> <serve_web.py> <group> [chromium|firefox]
 // The screen is read as text from the canvas's pixels (the test page's reader) and from
 // the program's own reading; the story from the live region's DOM. One browser serves a
 // group; every wait is on a condition, bounded in time.
@@ -8,10 +9,18 @@ const { spawn } = require('child_process');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 
-const [distWeb, testPage, server, group] = process.argv.slice(2);
+const [distWeb, testPage, server, group, engine = 'chromium'] = process.argv.slice(2);
+const ENGINES = {
+  chromium: { executablePath: '/usr/bin/chromium', headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage'] },
+  firefox: { browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true },
+};
 const WAIT_MS = 20000;
 const TEN_MINUTES_MS = 10 * 60 * 1000;
-const LEFT_SHIFT = 100304;  // the keyboard model's code of the left Shift key
+const LEFT_SHIFT = 100304;
+// The space bar by its character: Firefox's driver (WebDriver BiDi) knows no key named
+// "Space", and the character is the same key in both.
+const SPACE = ' ';  // the keyboard model's code of the left Shift key
 
 // ---- servers and the browser ---------------------------------------------------------
 
@@ -101,7 +110,7 @@ async function pastIntroduction(page) {
   await waitScreen(page, 'Long ago a world was made by man');
   await waitFor('the game past its introduction', async () => {
     if ((await screenText(page)).includes('If you are stuck just type HELP.')) return true;
-    await page.keyboard.press('Space');
+    await page.keyboard.press(SPACE);
     return false;
   });
 }
@@ -146,7 +155,7 @@ cases.win = async () => {
   await walkToMonster(page);
   await say(page, 'use crowbar');
   await waitScreen(page, 'On what?');
-  await pressUntil(page, 'Space', 'You walk home through the ruins');
+  await pressUntil(page, SPACE, 'You walk home through the ruins');
   try {
   await waitFor('the win in the live region', async () =>
     (await storyLines(page)).some((l) => l.startsWith('You walk home through the ruins')));
@@ -164,6 +173,43 @@ cases.win = async () => {
   await page.close();
 };
 
+// The live region tells the story once, in words: {Space within 0.1 s of the
+// introduction -> its lines all the same}, {a move -> the room's line and its exits, once},
+// {HELP and back -> nothing the screen had told already}, {QUIT -> no clock, running or
+// stopped}.
+cases.liveRegion = async () => {
+  const page = await newPage(urls.test);
+  const lines = () => storyLines(page);
+  const since = async (line) => { const told = await lines(); return told.slice(told.lastIndexOf(line) + 1); };
+  const told = (line) => waitFor(`"${line}" in the live region`, async () => (await lines()).includes(line))
+    .catch(async (e) => { throw new Error(e.message + ': ' + JSON.stringify(await lines())); });
+  await waitScreen(page, 'and win back the normal life you once had.');
+  await page.keyboard.press(SPACE);
+  await told('and win back the normal life you once had.');
+  await pressUntil(page, SPACE, 'If you are stuck just type HELP.');
+  await told('If you are stuck just type HELP.');
+
+  await say(page, 's');
+  await told('An eerie silence settles over the empty lane.');
+  const move = await since('If you are stuck just type HELP.');
+  const count = (line) => move.filter((l) => l === line).length;
+  expect(count('Exits: north, east, south.') === 1 && count('An eerie silence settles over the empty lane.') === 1,
+    'the move told: ' + JSON.stringify(move));
+
+  await say(page, 'help');
+  await told('PRESS ANY KEY...');
+  await pressUntil(page, SPACE, 'If you are stuck just type HELP.');
+  await say(page, 'quit');
+  await told('Press any key to continue');
+  const back = await since('PRESS ANY KEY...');
+  expect(back.length === 1, 'after HELP the live region told again: ' + JSON.stringify(back));
+  const all = await lines();
+  expect(!all.some((l) => /\d:\d\d/.test(l)), 'a clock was told: ' + JSON.stringify(all));
+  await page.keyboard.press(SPACE);
+  await waitEnded(page);
+  await page.close();
+};
+
 // The canvas shows what the program composed: both read the same text.
 cases.canvas = async () => {
   const page = await newPage(urls.test);
@@ -171,7 +217,7 @@ cases.canvas = async () => {
   await pastIntroduction(page);
   await say(page, 'help');
   await waitScreen(page, 'HERE ARE SOME BASIC COMMANDS', canvasText);
-  await pressUntil(page, 'Space', 'If you are stuck just type HELP.');
+  await pressUntil(page, SPACE, 'If you are stuck just type HELP.');
   await say(page, 'i');
   await waitScreen(page, 'A rusted old crowbar.', canvasText);
   const size = await page.evaluate(() => {
@@ -202,7 +248,7 @@ cases.quit = async () => {
   await say(page, 'quit');
   await waitFor('the end of the game after QUIT', async () => {
     if (await ended(page)) return true;
-    await page.keyboard.press('Space');
+    await page.keyboard.press(SPACE);
     return false;
   });
   await waitEnded(page);
@@ -217,7 +263,7 @@ cases.timeOut = async () => {
   await waitScreen(page, 'You remain in the ruins of the town.');
   await waitFor('the end of the game after the time-out', async () => {
     if (await ended(page)) return true;
-    await page.keyboard.press('Space');
+    await page.keyboard.press(SPACE);
     return false;
   });
   await waitEnded(page);
@@ -462,7 +508,7 @@ cases.notIsolated = async () => {
 };
 
 const groups = {
-  play: ['win', 'canvas', 'death', 'quit', 'timeOut'],
+  play: ['win', 'canvas', 'death', 'quit', 'timeOut', 'liveRegion'],
   ends: ['closeButton', 'errorYes', 'errorNo', 'keyHeldAcrossDialog', 'divisionByZero', 'notIsolated', 'serviceWorker'],
   keys: ['keyStorm', 'browserKeys', 'focusLost', 'lockKeys', 'hiddenPage', 'phoneKeyboard',
     'reload', 'twoTabs', 'framesByMessage'],
@@ -475,24 +521,22 @@ async function main() {
     test: await serve(testPage, false),
     plain: await serve(testPage, true),
   };
-  browser = await puppeteer.launch({
-    executablePath: '/usr/bin/chromium', headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage'],
-  });
+  if (!ENGINES[engine]) throw new Error('no such engine: ' + engine);
+  browser = await puppeteer.launch(ENGINES[engine]);
   let passed = 0, failed = 0;
   for (const name of names) {
     const started = Date.now();
     try {
       await cases[name]();
       passed++;
-      console.log(`ok ${name} (${Date.now() - started} ms)`);
+      console.log(`ok ${name} in ${engine} (${Date.now() - started} ms)`);
     } catch (e) {
       failed++;
-      console.log(`FAILED ${name}: ${e.message}`);
+      console.log(`FAILED ${name} in ${engine}: ${e.message}`);
     }
   }
   await browser.close();
-  console.log(`${passed} passed, ${failed} failed`);
+  console.log(`${engine}: ${passed} passed, ${failed} failed`);
   return failed === 0 ? 0 : 1;
 }
 
@@ -500,7 +544,7 @@ main().then((code) => {
   for (const s of servers) s.kill();
   process.exit(code);
 }, (e) => {
-  console.log('FAILED: ' + e.stack);
+  console.log(`FAILED in ${engine}: ` + e.stack);
   for (const s of servers) s.kill();
   process.exit(1);
 });
