@@ -1,5 +1,6 @@
-// Measures what the browser page costs, in Debian's chromium, headless, on this machine:
-//   node tools/measure_web_costs.js [dist/web] [seconds]
+// Measures what the browser page costs, in Debian's chromium (or firefox-esr), headless,
+// on this machine:
+//   node tools/measure_web_costs.js [--engine=chromium|firefox] [--threads] [dist/web] [seconds]
 // - transfer: every file of the page gzipped (what a host that compresses sends);
 // - navigation to the introduction's first line drawn (the program's reading of the
 //   frame it handed to the canvas), in the page's own clock;
@@ -11,6 +12,8 @@
 //   browser here and now, whoever draws them), and after the game has ended;
 // - the WebAssembly memory (fixed) and the program's heap at the prompt, after 50 and
 //   after 500 turns.
+// The prompt's cost is also given as a ratio to the clock band's, measured in the same run
+// and the same browser (the goal: at most 1.2).
 // With --threads, each CPU figure is followed by the threads that spent it (by process
 // type and thread name) and how often each woke.
 // The page is served by tools/serve_web.py with the isolation headers. Nothing here is a
@@ -28,6 +31,13 @@ const positional = process.argv.slice(2).filter((a) => !a.startsWith('--'));
 const folder = path.resolve(positional[0] || path.join(root, 'dist/web'));
 const seconds = Number(positional[1] || 10);
 const showThreads = options.includes('--threads');
+const engineOption = options.find((o) => o.startsWith('--engine='));
+const engine = engineOption ? engineOption.slice('--engine='.length) : 'chromium';
+const ENGINES = {
+  chromium: { executablePath: '/usr/bin/chromium', headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage'] },
+  firefox: { browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true },
+};
 const CLOCK_TICKS = 100;  // per second, as /proc counts them
 
 function gzippedBytes() {
@@ -138,8 +148,8 @@ async function main() {
   const server = spawn('python3', [path.join(root, 'tools/serve_web.py'), '--port', '0', '--quiet', folder],
     { stdio: ['ignore', 'pipe', 'inherit'] });
   const url = await new Promise((resolve) => server.stdout.once('data', (d) => resolve(String(d).trim())));
-  const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage'] });
+  if (!ENGINES[engine]) throw new Error('no such engine: ' + engine);
+  const browser = await puppeteer.launch(ENGINES[engine]);
   const pid = browser.process().pid;
   const page = await browser.newPage();
   // What the browser costs with an empty page, for comparison, once its start is over.
@@ -151,7 +161,7 @@ async function main() {
   const firstLineMs = await page.evaluate(() => performance.now());
   const introCpu = await cpuPercent(pid, seconds * 1000, 'introduction');
   for (let i = 0; i < 10 && !(await screen(page)).includes('If you are stuck'); ++i) {
-    await page.keyboard.press('Space');
+    await page.keyboard.press(' ');  // the space bar (Firefox's driver knows no "Space")
     await new Promise((r) => setTimeout(r, 300));
   }
   await waitScreen(page, 'If you are stuck just type HELP.');
@@ -183,6 +193,7 @@ async function main() {
   await browser.close();
   server.kill();
   const kb = (b) => (b / 1024).toFixed(1) + ' KB';
+  console.log(`engine:                         ${engine}`);
   console.log(`transfer, gzipped:              ${kb(gzippedBytes())} (at most 500 KB)`);
   console.log(`navigation to first line drawn: ${firstLineMs.toFixed(0)} ms (at most 1000 ms)`);
   console.log(`CPU with an empty page:          ${blankCpu.toFixed(1)} % of a core (the browser alone)`);
@@ -191,6 +202,7 @@ async function main() {
   console.log(`CPU at the prompt, next ${seconds} s:    ${promptCpu.toFixed(1)} % of a core (at most 8 %)`);
   console.log(`CPU after the game ended:        ${endedCpu.toFixed(1)} % of a core`);
   console.log(`CPU, a clock band alone:         ${clockAloneCpu.toFixed(1)} % of a core (no game: the browser showing 30 frames a second)`);
+  console.log(`prompt / clock band alone:       ${(promptCpu / clockAloneCpu).toFixed(2)} (at most 1.2)`);
   console.log(`WebAssembly memory:             ${kb(atPrompt.wasm)} at the prompt, ` +
     `${kb(heaps[500].wasm)} after 500 turns (fixed)`);
   console.log(`heap in use:                    ${kb(atPrompt.heap)} at the prompt, ${kb(heaps[50].heap)} ` +
