@@ -330,6 +330,52 @@ cases.keyHeldAcrossDialog = async () => {
   await page.close();
 };
 
+// The dialog is a proper modal: Tab, Shift+Tab and the arrows move among its buttons,
+// Enter or Space answers with the one that has the focus.
+cases.dialogFocus = async () => {
+  const rows = [
+    { keys: ['Tab', 'Enter'], focused: 'box-no', ends: true },
+    { keys: ['ArrowRight', 'ArrowLeft', SPACE], focused: 'box-yes', ends: false },
+    { keys: ['Tab', 'Tab', 'Enter'], focused: 'box-yes', ends: false },
+  ];
+  for (const row of rows) {
+    const what = row.keys.join(' ');
+    const page = await errorDialog(async (p) => {
+      for (const key of row.keys.slice(0, -1)) await p.keyboard.press(key);
+      const focused = await p.evaluate(() => document.activeElement.id);
+      expect(focused === row.focused, `${what}: the focus is on ${focused}`);
+      await p.keyboard.press(row.keys[row.keys.length - 1]);
+    });
+    if (row.ends) await waitEnded(page);
+    else await waitScreen(page, 'Long ago a world was made by man');
+    await page.close();
+  }
+};
+
+// With site data blocked, the tab's storage throws: the game starts all the same.
+cases.storageBlocked = async () => {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(() => {
+    Object.defineProperty(window, 'sessionStorage', {
+      get() { throw new DOMException('The operation is insecure.', 'SecurityError'); },
+    });
+  });
+  await page.setViewport({ width: 1400, height: 1000 });
+  await page.goto(urls.test, { waitUntil: 'load' });
+  await waitScreen(page, 'Long ago a world was made by man');
+  await page.close();
+};
+
+// The usage asked for on the command line (?args=--help) is the page's end, not the
+// console's.
+cases.usageOnThePage = async () => {
+  const page = await newPage(urls.test + '?args=--help');
+  await waitFor('the end of the program', () => ended(page));
+  const text = await page.evaluate(() => document.getElementById('ended-text').textContent);
+  expect(text.startsWith('Usage: marrowick') && text.includes('--scale N'), 'the end says: ' + text);
+  await page.close();
+};
+
 // An integer division by zero in the script: the critical box, OK, and the game ends as
 // the native builds end it (exit code 0), not with the page's own error.
 cases.divisionByZero = async () => {
@@ -455,6 +501,27 @@ cases.phoneKeyboard = async () => {
   await page.close();
 };
 
+// An input method composing "n", "no", "nor" and committing it types NOR, once.
+cases.inputMethod = async () => {
+  const page = await newPage(urls.test);
+  await pastIntroduction(page);
+  await page.click('#screen');
+  await page.evaluate(() => {
+    const input = document.getElementById('phone-keys');
+    input.dispatchEvent(new CompositionEvent('compositionstart', { data: '' }));
+    for (const step of ['n', 'no', 'nor']) {
+      input.value = step;
+      input.dispatchEvent(new InputEvent('input', { inputType: 'insertCompositionText', data: step,
+        isComposing: true }));
+    }
+    input.dispatchEvent(new CompositionEvent('compositionend', { data: 'nor' }));
+  });
+  await waitScreen(page, '> NOR');
+  const prompt = (await screenText(page)).split('\n').find((l) => l.startsWith('> '));
+  expect(prompt.trimEnd() === '> NOR', 'the prompt shows: ' + prompt);
+  await page.close();
+};
+
 // A reload in the middle of a game starts a new one.
 cases.reload = async () => {
   const page = await newPage(urls.test);
@@ -509,9 +576,10 @@ cases.notIsolated = async () => {
 
 const groups = {
   play: ['win', 'canvas', 'death', 'quit', 'timeOut', 'liveRegion'],
-  ends: ['closeButton', 'errorYes', 'errorNo', 'keyHeldAcrossDialog', 'divisionByZero', 'notIsolated', 'serviceWorker'],
+  ends: ['closeButton', 'errorYes', 'errorNo', 'keyHeldAcrossDialog', 'dialogFocus', 'storageBlocked',
+    'usageOnThePage', 'divisionByZero', 'notIsolated', 'serviceWorker'],
   keys: ['keyStorm', 'browserKeys', 'focusLost', 'lockKeys', 'hiddenPage', 'phoneKeyboard',
-    'reload', 'twoTabs', 'framesByMessage'],
+    'inputMethod', 'reload', 'twoTabs', 'framesByMessage'],
 };
 
 async function main() {

@@ -123,7 +123,8 @@ const MarrowickPage = (() => {
     }
     if (!running || browsersOwn(event)) return;
     // A phone's on-screen keyboard names no key: its characters come as input below.
-    if (event.key === 'Unidentified' || event.isComposing) return;
+    // Nor does an input method while it composes.
+    if (event.key === 'Unidentified' || event.key === 'Process' || event.isComposing) return;
     event.preventDefault();
     sendKey(event, down);
   }
@@ -134,8 +135,10 @@ const MarrowickPage = (() => {
     sendKey(event, false);
   }
 
+  // An input method composes a word step by step ("n", "no", "nor"): only the text it
+  // commits is typed.
   function onPhoneInput(event) {
-    if (!running) return;
+    if (!running || event.isComposing || event.inputType === 'insertCompositionText') return;
     if (event.inputType === 'deleteContentBackward') typeCharacter('Backspace', 'Backspace');
     else if (event.inputType === 'insertLineBreak') typeCharacter('Enter', 'Enter');
     else for (const c of event.data || '') typeCharacter(c, '');
@@ -169,15 +172,35 @@ const MarrowickPage = (() => {
     canvas.focus();
   }
 
+  // The box's buttons that show, in their order.
+  function boxButtons() {
+    return ['box-yes', 'box-no', 'box-ok'].map((id) => document.getElementById(id)).filter((b) => !b.hidden);
+  }
+
+  // A proper modal: Tab, Shift+Tab and the arrows move among its buttons, Enter or Space
+  // answers with the one that has the focus, Y and N answer Yes and No.
   function answerByKey(event) {
     const key = event.key.toLowerCase();
-    if (boxYesNo && key === 'y') answer(ANSWER.yes);
-    else if (boxYesNo && key === 'n') answer(ANSWER.no);
-    else if (key === 'enter' || key === ' ') answer(boxYesNo ? ANSWER.yes : ANSWER.ok);
-    else if (!boxYesNo && key === 'escape') answer(ANSWER.ok);
+    const buttons = boxButtons();
+    const at = buttons.indexOf(document.activeElement);
+    const moves = { tab: event.shiftKey ? -1 : 1, arrowright: 1, arrowdown: 1, arrowleft: -1, arrowup: -1 };
+    if (key in moves) {
+      const next = ((at < 0 ? 0 : at + moves[key]) + buttons.length) % buttons.length;
+      buttons[next].focus();
+    } else if (boxYesNo && key === 'y') {
+      answer(ANSWER.yes);
+    } else if (boxYesNo && key === 'n') {
+      answer(ANSWER.no);
+    } else if (key === 'enter' || key === ' ') {
+      const focused = at >= 0 ? buttons[at].id : (boxYesNo ? 'box-yes' : 'box-ok');
+      answer(focused === 'box-no' ? ANSWER.no : focused === 'box-yes' ? ANSWER.yes : ANSWER.ok);
+    } else if (!boxYesNo && key === 'escape') {
+      answer(ANSWER.ok);
+    }
   }
 
   // ---- the end ---------------------------------------------------------------------
+  const printed = [];  // what the program printed on its standard output
   function showEnd(text) {
     running = false;
     if (box.open) box.close();
@@ -193,6 +216,13 @@ const MarrowickPage = (() => {
 
   function onProcessExit(code) {
     if (typeof PThread !== 'undefined') PThread.terminateAllThreads();
+    // A program that ended before its game started (?args=--help, --version) printed
+    // what it had to say: that is the page's end.
+    if (!running && printed.length > 0) {
+      showEnd(printed.join('\n'));
+      endedText.classList.add('printed');
+      return;
+    }
     showEnd(code === 0 ? 'The game has ended.' : 'The game has ended (exit code ' + code + ').');
   }
 
@@ -202,11 +232,21 @@ const MarrowickPage = (() => {
   }
 
   // ---- start-up --------------------------------------------------------------------
+  // The tab's storage, where the browser allows it: with site data blocked it throws,
+  // and the game starts all the same.
+  const storage = {
+    get(name) { try { return sessionStorage.getItem(name); } catch (e) { return null; } },
+    set(name, value) {
+      try { sessionStorage.setItem(name, value); return true; } catch (e) { return false; }
+    },
+    remove(name) { try { sessionStorage.removeItem(name); } catch (e) { /* nothing kept */ } },
+  };
+
   // Threads need a page isolated from other sites. A host that sends the headers gives
   // it at once; elsewhere our service worker adds them, which takes one reload.
   async function isolate() {
     if (self.crossOriginIsolated) {
-      sessionStorage.removeItem('marrowick-reloaded');
+      storage.remove('marrowick-reloaded');
       return true;
     }
     if (location.protocol === 'file:') return false;
@@ -217,8 +257,9 @@ const MarrowickPage = (() => {
     } catch (e) {
       return false;
     }
-    if (sessionStorage.getItem('marrowick-reloaded')) return false;
-    sessionStorage.setItem('marrowick-reloaded', '1');
+    if (storage.get('marrowick-reloaded')) return false;
+    // Without storage the reload cannot be remembered: the page would reload for ever.
+    if (!storage.set('marrowick-reloaded', '1')) return false;
     location.reload();
     return null;  // the page comes back isolated
   }
@@ -232,7 +273,7 @@ const MarrowickPage = (() => {
     window.Module = {
       arguments: commandLine(),
       mainScriptUrlOrBlob: 'marrowick.js',
-      print: (text) => console.log(text),
+      print: (text) => { printed.push(text); console.log(text); },
       printErr: (text) => console.warn(text),
       onProcessExit,
       onAbort: (what) => showEnd('The game stopped because of an error in the page: ' + what),
@@ -252,6 +293,11 @@ const MarrowickPage = (() => {
     // After the click's own focus change: a tap brings up the on-screen keyboard.
     canvas.addEventListener('click', () => { phoneKeys.focus(); });
     phoneKeys.addEventListener('input', onPhoneInput);
+    phoneKeys.addEventListener('compositionend', (e) => {
+      if (!running) return;
+      for (const c of e.data || '') typeCharacter(c, '');
+      phoneKeys.value = '';
+    });
     document.getElementById('close').addEventListener('click', () => {
       if (running) Module._mw_web_close();
     });
@@ -269,8 +315,8 @@ const MarrowickPage = (() => {
       showNotice('This page cannot run the game here. The game needs a page that is isolated ' +
         'from other sites, and this browser did not isolate it' +
         (location.protocol === 'file:' ? ' (a page opened as a file never is)' : '') +
-        '. Open it from a web server (make serve-web), or in a current browser that runs ' +
-        'service workers.');
+        '. Open it from a web server (its web address, not a file) in a current browser ' +
+        'that runs service workers.');
       return;
     }
     load();
