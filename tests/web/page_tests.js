@@ -522,6 +522,69 @@ cases.inputMethod = async () => {
   await page.close();
 };
 
+// The screen fits every window, never cropped: whole device pixels per pixel of the
+// screen where it is shown at one CSS pixel or more, shrunk to fit where it cannot be.
+cases.viewports = async () => {
+  const rows = [
+    { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+    { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+    { width: 1280, height: 720, deviceScaleFactor: 1.5 },
+    { width: 1400, height: 1000, deviceScaleFactor: 1 },
+  ];
+  for (const viewport of rows) {
+    const what = `${viewport.width}x${viewport.height} at ${viewport.deviceScaleFactor}`;
+    const page = await browser.newPage();
+    await page.setViewport(viewport);
+    await page.goto(urls.test, { waitUntil: 'load' });
+    await waitScreen(page, 'Long ago a world was made by man');
+    const box = await page.evaluate(() => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      const room = document.documentElement;
+      return { x: r.left, y: r.top, w: r.width, h: r.height, vw: room.clientWidth, vh: room.clientHeight,
+        dpr: devicePixelRatio };
+    });
+    expect(box.vw === viewport.width && box.vh === viewport.height,
+      `${what}: the page is laid out wider or taller than the window: ${JSON.stringify(box)}`);
+    const inside = box.x >= -0.01 && box.y >= -0.01 && box.x + box.w <= box.vw + 0.01 && box.y + box.h <= box.vh + 0.01;
+    expect(inside, `${what}: the screen is not inside the window: ${JSON.stringify(box)}`);
+    const devicePixels = (box.w * box.dpr) / 640;
+    if (box.w >= 640) {
+      expect(Math.abs(devicePixels - Math.round(devicePixels)) < 0.01,
+        `${what}: ${devicePixels} device pixels per pixel: ${JSON.stringify(box)}`);
+    }
+    await page.close();
+  }
+};
+
+// Keys the browser needs go to it; the game's stay the game's: {combo -> browser or game}.
+cases.browserOrGame = async () => {
+  const page = await newPage(urls.test);
+  await pastIntroduction(page);
+  await page.evaluate(() => {
+    window.seenKeys = [];
+    window.addEventListener('keydown', (e) => window.seenKeys.push(e.defaultPrevented ? 'game' : 'browser'));
+  });
+  const rows = [
+    [['F6'], 'browser'], [['F12'], 'browser'], [['Control', 'l'], 'browser'], [['Control', 'f'], 'browser'],
+    [['Control', '0'], 'browser'], [['Control', '='], 'browser'], [['Control', '-'], 'browser'],
+    [['Alt', 'd'], 'browser'], [['Control', 'Shift', 'I'], 'browser'],
+    [['a'], 'game'], [['Tab'], 'game'], [['Escape'], 'game'], [['F10'], 'game'], [['F5'], 'game'],
+    [['ArrowUp'], 'game'], [['Backspace'], 'game'], [['Control', 'a'], 'game'], [['Control', 'Alt', 'q'], 'game'],
+  ];
+  for (const [keys, expected] of rows) {
+    await page.evaluate(() => { window.seenKeys = []; });
+    for (const key of keys) await page.keyboard.down(key);
+    for (const key of [...keys].reverse()) await page.keyboard.up(key);
+    const seen = await page.evaluate(() => window.seenKeys);
+    expect(seen[seen.length - 1] === expected, `${keys.join('+')} went to the ${seen[seen.length - 1]}`);
+  }
+  // The close button, focused, is a button: Enter ends the game.
+  await page.focus('#close');
+  await page.keyboard.press('Enter');
+  await waitEnded(page);
+  await page.close();
+};
+
 // A reload in the middle of a game starts a new one.
 cases.reload = async () => {
   const page = await newPage(urls.test);
@@ -579,7 +642,7 @@ const groups = {
   ends: ['closeButton', 'errorYes', 'errorNo', 'keyHeldAcrossDialog', 'dialogFocus', 'storageBlocked',
     'usageOnThePage', 'divisionByZero', 'notIsolated', 'serviceWorker'],
   keys: ['keyStorm', 'browserKeys', 'focusLost', 'lockKeys', 'hiddenPage', 'phoneKeyboard',
-    'inputMethod', 'reload', 'twoTabs', 'framesByMessage'],
+    'inputMethod', 'viewports', 'browserOrGame', 'reload', 'twoTabs', 'framesByMessage'],
 };
 
 async function main() {

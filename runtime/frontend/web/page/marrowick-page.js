@@ -26,11 +26,19 @@ const MarrowickPage = (() => {
   let keyText = 0, keyCode = 0;  // two buffers in the program's memory for key names
 
   // ---- the screen ----------------------------------------------------------------
+  // The screen fits the window, never cropped: at the largest whole number of device
+  // pixels per pixel of the screen where that is at least one CSS pixel (sharp at any
+  // devicePixelRatio), shrunk to fit where even that does not fit (a phone).
   function fitScreen() {
-    const scale = Math.max(1, Math.floor(Math.min(window.innerWidth / BASE_WIDTH,
-                                                   window.innerHeight / BASE_HEIGHT)));
-    canvas.style.width = canvas.width * scale + 'px';
-    canvas.style.height = canvas.height * scale + 'px';
+    const width = canvas.width || BASE_WIDTH, height = canvas.height || BASE_HEIGHT;
+    // The layout's own size: on a phone the window's inner size grows with what overflows it.
+    const room = document.documentElement;
+    const fit = Math.min((room.clientWidth || window.innerWidth) / width,
+                         (room.clientHeight || window.innerHeight) / height);
+    const ratio = window.devicePixelRatio || 1;
+    const scale = fit >= 1 ? Math.floor(fit * ratio) / ratio : fit;
+    canvas.style.width = width * scale + 'px';
+    canvas.style.height = height * scale + 'px';
   }
 
   function drawFrame() {
@@ -109,10 +117,31 @@ const MarrowickPage = (() => {
       event.getModifierState && event.getModifierState('ScrollLock') ? 1 : 0);
   }
 
-  // Keys a browser never gives up (closing the tab, a new window) are not fought.
+  // What the browser gets back: the keys that leave the page (F6, Ctrl+L, Alt+D, Ctrl+Tab),
+  // zoom it, find in it, reload it, open the developer tools, and those it never gives
+  // up (closing the tab, a new window). Letters, digits, Space, Backspace, Enter, Tab, Esc,
+  // the arrows and the other F-keys stay the game's; so does Ctrl with Alt (AltGr).
+  const BROWSER_KEYS = {
+    alone: ['F6', 'F12'],
+    ctrl: ['l', 'f', 'r', 't', 'n', 'w', 'p', '+', '-', '=', '0', 'tab', 'pageup', 'pagedown'],
+    ctrlShift: ['i', 'j', 'c', 'r', 't', 'n', 'w', 'tab', '+', '_'],
+    alt: ['d', 'f', 'e', 'arrowleft', 'arrowright', 'home'],
+  };
+
   function browsersOwn(event) {
     if (event.metaKey) return true;
-    return event.ctrlKey && ['w', 't', 'n', 'W', 'T', 'N'].includes(event.key);
+    const key = event.key.toLowerCase();
+    if (!event.ctrlKey && !event.altKey) return BROWSER_KEYS.alone.includes(event.key);
+    if (event.ctrlKey && event.altKey) return false;
+    if (event.ctrlKey) return (event.shiftKey ? BROWSER_KEYS.ctrlShift : BROWSER_KEYS.ctrl).includes(key);
+    return BROWSER_KEYS.alt.includes(key);
+  }
+
+  // Keys reach the game from the screen (or the phone's input, or the page itself); a
+  // button that has the focus (the close button, Play again) takes them as buttons do.
+  function forTheGame(event) {
+    return event.target === canvas || event.target === phoneKeys || event.target === document.body ||
+      event.target === document.documentElement || event.target === window;
   }
 
   function onKey(event, down) {
@@ -121,7 +150,7 @@ const MarrowickPage = (() => {
       event.preventDefault();
       return;
     }
-    if (!running || browsersOwn(event)) return;
+    if (!running || browsersOwn(event) || !forTheGame(event)) return;
     // A phone's on-screen keyboard names no key: its characters come as input below.
     // Nor does an input method while it composes.
     if (event.key === 'Unidentified' || event.key === 'Process' || event.isComposing) return;
