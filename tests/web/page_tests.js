@@ -488,9 +488,15 @@ cases.framesByMessage = async () => {
 // A phone's on-screen keyboard: a tap on the screen focuses our text input, whose
 // characters go to the game as key presses.
 cases.phoneKeyboard = async () => {
-  const page = await newPage(urls.test);
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1400, height: 1000, hasTouch: true });
+  await page.goto(urls.test, { waitUntil: 'load' });
   await pastIntroduction(page);
+  // A mouse's click leaves the keys on the screen; a tap brings up the phone's keyboard.
   await page.click('#screen');
+  expect(await page.evaluate(() => document.activeElement.id) === 'screen',
+    'the click moved the focus to ' + (await page.evaluate(() => document.activeElement.id)));
+  await page.tap('#screen');
   expect(await page.evaluate(() => document.activeElement.id) === 'phone-keys',
     'the tap did not focus the text input');
   await page.keyboard.sendCharacter('s');
@@ -498,6 +504,23 @@ cases.phoneKeyboard = async () => {
   await waitScreen(page, 'An eerie silence');
   expect(await page.evaluate(() => document.getElementById('phone-keys').value) === '',
     'the text input keeps what was typed');
+  await page.close();
+};
+
+// A screen reader's way to the whole screen: a button that shows it as text, focused.
+cases.screenAsText = async () => {
+  const page = await newPage(urls.test);
+  await waitScreen(page, 'Long ago a world was made by man');
+  await page.click('#read-screen');
+  const shown = await page.evaluate(() => ({ text: document.getElementById('screen-text').textContent,
+    focused: document.activeElement.id }));
+  expect(shown.text.includes('Long ago a world was made by man') && shown.focused === 'screen-text',
+    'the screen as text: ' + JSON.stringify(shown));
+  const roles = await page.evaluate(() => ({ role: document.getElementById('screen').getAttribute('role'),
+    name: document.getElementById('screen').getAttribute('aria-label'),
+    hiddenInput: document.getElementById('phone-keys').getAttribute('aria-hidden') }));
+  expect(roles.role === 'application' && roles.name && roles.hiddenInput === null,
+    'the screen and the input to screen readers: ' + JSON.stringify(roles));
   await page.close();
 };
 
@@ -642,7 +665,7 @@ const groups = {
   ends: ['closeButton', 'errorYes', 'errorNo', 'keyHeldAcrossDialog', 'dialogFocus', 'storageBlocked',
     'usageOnThePage', 'divisionByZero', 'notIsolated', 'serviceWorker'],
   keys: ['keyStorm', 'browserKeys', 'focusLost', 'lockKeys', 'hiddenPage', 'phoneKeyboard',
-    'inputMethod', 'viewports', 'browserOrGame', 'reload', 'twoTabs', 'framesByMessage'],
+    'inputMethod', 'screenAsText', 'viewports', 'browserOrGame', 'reload', 'twoTabs', 'framesByMessage'],
 };
 
 async function main() {

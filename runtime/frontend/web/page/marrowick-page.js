@@ -319,8 +319,12 @@ const MarrowickPage = (() => {
     window.addEventListener('keyup', (e) => onKey(e, false), true);
     window.addEventListener('blur', () => { if (running) Module._mw_web_focus(0); });
     window.addEventListener('focus', () => { if (running) Module._mw_web_focus(1); });
-    // After the click's own focus change: a tap brings up the on-screen keyboard.
-    canvas.addEventListener('click', () => { phoneKeys.focus(); });
+    // After the click's own focus change: a tap (not a mouse's click) brings up the
+    // on-screen keyboard.
+    let pointer = 'mouse';
+    canvas.addEventListener('pointerdown', (e) => { pointer = e.pointerType; });
+    canvas.addEventListener('click', () => { if (pointer !== 'mouse') phoneKeys.focus(); });
+    document.getElementById('read-screen').addEventListener('click', readScreen);
     phoneKeys.addEventListener('input', onPhoneInput);
     phoneKeys.addEventListener('compositionend', (e) => {
       if (!running) return;
@@ -358,6 +362,14 @@ const MarrowickPage = (() => {
     running = true;
     waitForFrames();
     canvas.focus();
+  }
+
+  // The whole screen as text, where a screen reader can go through it line by line.
+  function readScreen() {
+    const text = document.getElementById('screen-text');
+    text.textContent = screenText() || 'The game is not running.';
+    text.hidden = false;
+    text.focus();
   }
 
   function screenText() {
