@@ -15,13 +15,19 @@ emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j "$jobs"
 
 page=$root/runtime/frontend/web/page
-# page_folder <folder> <program-dir>: the page's files and the program beside them.
+# page_folder <folder> <program-dir>: the page's files and the program beside them. The
+# page asks for each file with the build's mark (the start of a hash of them all), so a
+# cache that holds an older release never mixes its files with this one's.
 page_folder() {
   rm -rf "$1"
   mkdir -p "$1"
   cp "$page/index.html" "$page/marrowick.css" "$page/marrowick-page.js" \
      "$page/service-worker.js" "$1/"
   cp "$2/marrowick.js" "$2/marrowick.wasm" "$2/marrowick.worker.js" "$1/"
+  local mark
+  mark=$(cd "$1" && cat index.html marrowick.css marrowick-page.js service-worker.js marrowick.js \
+           marrowick.wasm marrowick.worker.js | sha256sum | cut -c1-12)
+  sed -i "s/@BUILD@/$mark/g" "$1/index.html" "$1/marrowick-page.js"
 }
 page_folder "$dist/web" "$build/game"
 "$root/tools/gather_notices.sh" --platform web "$dist/web/THIRD-PARTY-NOTICES.txt"

@@ -645,6 +645,20 @@ cases.serviceWorker = async () => {
   await page.close();
 };
 
+// One release's files only: each file of the page is asked for with the same build mark.
+cases.versioned = async () => {
+  const page = await newPage(urls.dist);
+  await waitScreen(page, 'Long ago a world was made by man');
+  const asked = await page.evaluate(() => performance.getEntriesByType('resource').map((e) => e.name)
+    .concat([location.href]).filter((u) => /marrowick[^/]*\.(js|css|wasm)/.test(u)));
+  const marks = new Set(asked.map((u) => new URL(u).searchParams.get('v')));
+  const names = asked.map((u) => new URL(u).pathname.split('/').pop());
+  expect(marks.size === 1 && /^[0-9a-f]{12}$/.test([...marks][0]) &&
+    ['marrowick.js', 'marrowick.wasm', 'marrowick-page.js', 'marrowick.css'].every((n) => names.includes(n)),
+    'the files asked for: ' + JSON.stringify(asked));
+  await page.close();
+};
+
 // A page that stays unisolated says so in plain words and starts nothing.
 cases.notIsolated = async () => {
   const context = await browser.createBrowserContext();
@@ -663,7 +677,7 @@ cases.notIsolated = async () => {
 const groups = {
   play: ['win', 'canvas', 'death', 'quit', 'timeOut', 'liveRegion'],
   ends: ['closeButton', 'errorYes', 'errorNo', 'keyHeldAcrossDialog', 'dialogFocus', 'storageBlocked',
-    'usageOnThePage', 'divisionByZero', 'notIsolated', 'serviceWorker'],
+    'usageOnThePage', 'versioned', 'divisionByZero', 'notIsolated', 'serviceWorker'],
   keys: ['keyStorm', 'browserKeys', 'focusLost', 'lockKeys', 'hiddenPage', 'phoneKeyboard',
     'inputMethod', 'screenAsText', 'viewports', 'browserOrGame', 'reload', 'twoTabs', 'framesByMessage'],
 };

@@ -293,6 +293,11 @@ const MarrowickPage = (() => {
     return null;  // the page comes back isolated
   }
 
+  // Every file of one release carries its build's mark (put in when the page is built),
+  // so a cache never serves one release's program beside another's.
+  const BUILD = '@BUILD@';
+  const versioned = (file) => file + '?v=' + BUILD;
+
   function commandLine() {
     const args = new URLSearchParams(location.search).get('args');
     return args ? args.split(' ').filter((a) => a) : [];
@@ -301,14 +306,15 @@ const MarrowickPage = (() => {
   function load() {
     window.Module = {
       arguments: commandLine(),
-      mainScriptUrlOrBlob: 'marrowick.js',
+      mainScriptUrlOrBlob: versioned('marrowick.js'),
+      locateFile: (file, prefix) => versioned(prefix + file),
       print: (text) => { printed.push(text); console.log(text); },
       printErr: (text) => console.warn(text),
       onProcessExit,
       onAbort: (what) => showEnd('The game stopped because of an error in the page: ' + what),
     };
     const script = document.createElement('script');
-    script.src = 'marrowick.js';
+    script.src = versioned('marrowick.js');
     document.body.appendChild(script);
   }
 

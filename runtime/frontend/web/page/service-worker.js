@@ -8,7 +8,9 @@ self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (new URL(request.url).origin !== self.location.origin) return;
   if (request.cache === 'only-if-cached' && request.mode !== 'same-origin') return;
-  event.respondWith(fetch(request).then((response) => {
+  // Asked of the server each time (it answers "not modified" when nothing changed): a
+  // release on a plain static host is seen at the next visit, never hidden by a cache.
+  event.respondWith(fetch(new Request(request, { cache: 'no-cache' })).then((response) => {
     if (response.status === 0) return response;
     const headers = new Headers(response.headers);
     headers.set('Cross-Origin-Opener-Policy', 'same-origin');
