@@ -645,6 +645,20 @@ cases.serviceWorker = async () => {
   await page.close();
 };
 
+// A host without the headers: the browser's own reload (not the page's) starts the game
+// again, as the first visit did.
+cases.reloadWithoutHeaders = async () => {
+  const page = await newPage(urls.plain);
+  await waitScreen(page, 'Long ago a world was made by man');
+  for (let i = 0; i < 2; ++i) {
+    await page.reload({ waitUntil: 'load' });
+    await waitScreen(page, 'Long ago a world was made by man');
+  }
+  const address = await page.evaluate(() => location.href);
+  expect(!new URL(address).searchParams.has('isolate'), 'the address keeps the retry: ' + address);
+  await page.close();
+};
+
 // One release's files only: each file of the page is asked for with the same build mark.
 cases.versioned = async () => {
   const page = await newPage(urls.dist);
@@ -677,7 +691,7 @@ cases.notIsolated = async () => {
 const groups = {
   play: ['win', 'canvas', 'death', 'quit', 'timeOut', 'liveRegion'],
   ends: ['closeButton', 'errorYes', 'errorNo', 'keyHeldAcrossDialog', 'dialogFocus', 'storageBlocked',
-    'usageOnThePage', 'versioned', 'divisionByZero', 'notIsolated', 'serviceWorker'],
+    'usageOnThePage', 'versioned', 'reloadWithoutHeaders', 'divisionByZero', 'notIsolated', 'serviceWorker'],
   keys: ['keyStorm', 'browserKeys', 'focusLost', 'lockKeys', 'hiddenPage', 'phoneKeyboard',
     'inputMethod', 'screenAsText', 'viewports', 'browserOrGame', 'reload', 'twoTabs', 'framesByMessage'],
 };

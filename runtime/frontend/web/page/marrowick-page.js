@@ -261,21 +261,19 @@ const MarrowickPage = (() => {
   }
 
   // ---- start-up --------------------------------------------------------------------
-  // The tab's storage, where the browser allows it: with site data blocked it throws,
-  // and the game starts all the same.
-  const storage = {
-    get(name) { try { return sessionStorage.getItem(name); } catch (e) { return null; } },
-    set(name, value) {
-      try { sessionStorage.setItem(name, value); return true; } catch (e) { return false; }
-    },
-    remove(name) { try { sessionStorage.removeItem(name); } catch (e) { /* nothing kept */ } },
-  };
+  // The address parameter of a page asked for again to be isolated.
+  const ISOLATE_PARAMETER = 'isolate';
 
   // Threads need a page isolated from other sites. A host that sends the headers gives
   // it at once; elsewhere our service worker adds them, which takes one reload.
   async function isolate() {
+    const url = new URL(location.href);
+    const tried = url.searchParams.has(ISOLATE_PARAMETER);
     if (self.crossOriginIsolated) {
-      storage.remove('marrowick-reloaded');
+      if (tried) {
+        url.searchParams.delete(ISOLATE_PARAMETER);
+        history.replaceState(history.state, '', url.href);
+      }
       return true;
     }
     if (location.protocol === 'file:') return false;
@@ -286,10 +284,13 @@ const MarrowickPage = (() => {
     } catch (e) {
       return false;
     }
-    if (storage.get('marrowick-reloaded')) return false;
-    // Without storage the reload cannot be remembered: the page would reload for ever.
-    if (!storage.set('marrowick-reloaded', '1')) return false;
-    location.reload();
+    // Back through the worker and still not isolated: the worker cannot help here.
+    if (tried) return false;
+    // Asked for again under an address of its own: a reload may be answered without the
+    // worker (a black page on a browser's reload of a page it served), a new address never
+    // is. The address says it was tried, so the page never loops, and no storage is needed.
+    url.searchParams.set(ISOLATE_PARAMETER, String(Date.now()));
+    location.replace(url.href);
     return null;  // the page comes back isolated
   }
 
