@@ -6,6 +6,7 @@
 // group; every wait is on a condition, bounded in time.
 'use strict';
 const { spawn } = require('child_process');
+const fs = require('fs');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 
@@ -208,6 +209,51 @@ cases.liveRegion = async () => {
   await page.keyboard.press(SPACE);
   await waitEnded(page);
   await page.close();
+};
+
+// The text view plays the winning walkthrough typed into its command field; its log is the
+// line mode's transcript of the same walkthrough (tests/e2e/plain_win.*), and the time left
+// asked for by its button answers.
+cases.textView = async () => {
+  const page = await newPage(urls.test);
+  const log = () => page.evaluate(() => [...document.querySelectorAll('#transcript p')].map((p) => p.textContent));
+  const logHas = (what, test) => waitFor(what, async () => (await log()).some(test))
+    .catch(async (e) => { throw new Error(e.message + ': ' + JSON.stringify(await log())); });
+  await page.click('#view-toggle');
+  expect(await page.evaluate(() => !document.getElementById('text-view').hidden &&
+    document.activeElement.id === 'command'), 'the text view is not shown with its field focused');
+  await logHas('the introduction in the log', (l) => l.startsWith('Long ago a world'));
+  const e2e = path.join(__dirname, '..', 'e2e');
+  const walkthrough = fs.readFileSync(path.join(e2e, 'plain_win.walkthrough'), 'utf8').split('\n');
+  walkthrough.pop();  // the file ends with a line end
+  for (const line of walkthrough) {
+    await page.type('#command', line);
+    await page.keyboard.press('Enter');
+  }
+  await waitEnded(page).catch(async (e) => {
+    throw new Error(e.message + ': ' + JSON.stringify(await log()) + '\nscreen:\n' + (await screenText(page)));
+  });
+  const expected = fs.readFileSync(path.join(e2e, 'plain_win.transcript'), 'utf8').split('\n');
+  expected.pop();
+  const told = (await log()).map((l) => (l.startsWith('Time left: ') ? l.replace(/[0-9]/g, '#') : l));
+  expect(JSON.stringify(told) === JSON.stringify(expected),
+    'the log differs from the line mode\'s transcript: ' + JSON.stringify(told));
+  await page.close();
+
+  const again = await newPage(urls.test);
+  await again.waitForFunction(() => !document.getElementById('text-view').hidden, { timeout: WAIT_MS });
+  await waitScreen(again, 'Long ago a world was made by man');
+  await pressUntil(again, 'Enter', 'If you are stuck just type HELP.');
+  await again.click('#time-left');
+  const timeLeft = await waitFor('the time left in the log', async () =>
+    (await again.evaluate(() => [...document.querySelectorAll('#transcript p')].map((p) => p.textContent)))
+      .find((l) => /^Time left: \d+:\d\d\.\d\d\d$/.test(l)));
+  expect(timeLeft, 'no time left');
+  // Back to the screen view, which the next visit keeps.
+  await again.click('#view-toggle');
+  expect(await again.evaluate(() => document.getElementById('text-view').hidden &&
+    localStorage.getItem('marrowick-view') === 'screen'), 'the screen view was not chosen');
+  await again.close();
 };
 
 // The canvas shows what the program composed: both read the same text.
@@ -560,6 +606,10 @@ cases.viewports = async () => {
     await page.setViewport(viewport);
     await page.goto(urls.test, { waitUntil: 'load' });
     await waitScreen(page, 'Long ago a world was made by man');
+    const phone = viewport.isMobile === true;
+    const textShown = await page.evaluate(() => !document.getElementById('text-view').hidden);
+    expect(textShown === phone, `${what}: the text view is ${textShown ? '' : 'not '}shown`);
+    if (phone) await page.click('#view-toggle');  // the screen view fits as well
     const box = await page.evaluate(() => {
       const r = document.getElementById('screen').getBoundingClientRect();
       const room = document.documentElement;
@@ -575,6 +625,7 @@ cases.viewports = async () => {
       expect(Math.abs(devicePixels - Math.round(devicePixels)) < 0.01,
         `${what}: ${devicePixels} device pixels per pixel: ${JSON.stringify(box)}`);
     }
+    await page.evaluate(() => localStorage.removeItem('marrowick-view'));  // the next row's own default
     await page.close();
   }
 };
@@ -689,7 +740,7 @@ cases.notIsolated = async () => {
 };
 
 const groups = {
-  play: ['win', 'canvas', 'death', 'quit', 'timeOut', 'liveRegion'],
+  play: ['win', 'canvas', 'death', 'quit', 'timeOut', 'liveRegion', 'textView'],
   ends: ['closeButton', 'errorYes', 'errorNo', 'keyHeldAcrossDialog', 'dialogFocus', 'storageBlocked',
     'usageOnThePage', 'versioned', 'reloadWithoutHeaders', 'divisionByZero', 'notIsolated', 'serviceWorker'],
   keys: ['keyStorm', 'browserKeys', 'focusLost', 'lockKeys', 'hiddenPage', 'phoneKeyboard',

@@ -24,6 +24,8 @@ class PageFrames {
   rt::RowBand band() const { return band_; }  // the pixel rows changed by the frame taken
   const rt::ScreenText& screen() const { return screen_; }
   // The text rows (1-based, inclusive) the frame taken changed; first > last for none.
+  // The ring slot of the frame taken last; 0 before the first.
+  int32_t seen() const { return seen_; }
   int32_t text_first() const { return text_first_; }
   int32_t text_last() const { return text_last_; }
 

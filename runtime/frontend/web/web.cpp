@@ -18,6 +18,7 @@
 #include "runtime/frontend/web/dom_keys.h"
 #include "runtime/frontend/web/live_text.h"
 #include "runtime/frontend/web/page_frames.h"
+#include "runtime/frontend/web/text_view.h"
 
 namespace frontend::web {
 
@@ -93,6 +94,7 @@ struct PageState {
   // The page's thread alone uses these.
   PageFrames frames;
   LiveText live;
+  std::optional<TextView> text_view;  // from the first frame on
   HeldKeys held;
   FrameReport report{};
   std::string text;  // what the last text call returned
@@ -109,6 +111,25 @@ host::HostKeyState lock_toggles() {
   s.num_lock_on = page().num_lock.load();
   s.scroll_lock_on = page().scroll_lock.load();
   return s;
+}
+
+plain::Observation observe() {
+  return plain::Observation{static_cast<int64_t>(emscripten_get_now()), rt::key_read_tally(),
+                            rt::frame_counter(), rt::latest_frame(), rt::composed_in_script_sleep()};
+}
+
+// A key of a line from the text view: no releases come with a line, so each goes up
+// right after it went down.
+void type_text_key(uint8_t code) {
+  constexpr uint32_t kNoModifiers = 0;
+  rt::take_key_event(rt::KeyEvent{rt::character_key(code), true, kNoModifiers});
+  rt::take_key_event(rt::KeyEvent{rt::character_key(code), false, kNoModifiers});
+}
+
+TextView& text_view() {
+  auto& p = page();
+  if (!p.text_view) p.text_view.emplace(observe(), TextView::Hooks{type_text_key, rt::close_request});
+  return *p.text_view;
 }
 
 bool edits_command_line(rt::Key key) {
@@ -215,6 +236,37 @@ EMSCRIPTEN_KEEPALIVE void mw_web_answer(int serial, int answer) {
                                             host::MessageBoxAnswer::No};
   if (answer < 0 || answer > 2) return;
   page().box.answer(static_cast<uint32_t>(serial), answers[answer]);
+  frontend::web::text_view().restart(frontend::web::observe());
+}
+
+// ---- the text view ----------------------------------------------------------------------
+
+// A line from the text view's command field (UTF-8).
+EMSCRIPTEN_KEEPALIVE void mw_web_text_line(const char* line) {
+  frontend::web::text_view().add_line(line != nullptr ? line : "");
+}
+
+// What the text view prints now, one line per line (empty when nothing), after typing
+// what may go.
+EMSCRIPTEN_KEEPALIVE const char* mw_web_text_step() {
+  auto& p = page();
+  p.text.clear();
+  const frontend::plain::Observation now = frontend::web::observe();
+  const bool frame_waiting = rt::latest_frame() != 0 && rt::latest_frame() != p.frames.seen();
+  for (const std::string& line : frontend::web::text_view().step(now, frame_waiting)) {
+    p.text += line;
+    p.text += '\n';
+  }
+  return p.text.c_str();
+}
+
+// 1 when nothing waits in the text view: the page steps it again at the next frame or line.
+EMSCRIPTEN_KEEPALIVE int mw_web_text_idle() { return frontend::web::text_view().idle() ? 1 : 0; }
+
+EMSCRIPTEN_KEEPALIVE const char* mw_web_time_left() {
+  auto& p = page();
+  p.text = frontend::web::text_view().time_left();
+  return p.text.c_str();
 }
 
 // The word the page may wait on for frames (1: a frame is waiting); from this call on,
@@ -233,6 +285,7 @@ EMSCRIPTEN_KEEPALIVE const int32_t* mw_web_take_frame() {
   if (!p.frames.take()) return nullptr;
   p.live.see(p.frames.screen(), frontend::web::page_now_ms(), p.frames.text_first(),
              p.frames.text_last());
+  frontend::web::text_view().see(p.frames.screen(), frontend::web::observe());
   p.report = {static_cast<int32_t>(reinterpret_cast<uintptr_t>(p.frames.rgba())), p.frames.width(),
               p.frames.height(), p.frames.band().first, p.frames.band().end};
   return &p.report.rgba;

@@ -24,6 +24,14 @@ const MarrowickPage = (() => {
   let boxYesNo = false;
   let linesTimer = 0;
   let keyText = 0, keyCode = 0;  // two buffers in the program's memory for key names
+  const stage = document.getElementById('stage');
+  const textView = document.getElementById('text-view');
+  const transcript = document.getElementById('transcript');
+  const commandField = document.getElementById('command');
+  const viewToggle = document.getElementById('view-toggle');
+  const TEXT_STEP_MS = 20;  // how often the text view looks again while something waits
+  const TRANSCRIPT_LINES_KEPT = 2000;
+  let textStepping = false;
 
   // ---- the screen ----------------------------------------------------------------
   // The screen fits the window, never cropped: at the largest whole number of device
@@ -60,6 +68,7 @@ const MarrowickPage = (() => {
     }
     Module._mw_web_frame_drawn();
     scheduleLines();
+    wakeText();
   }
 
   // Where the browser can wait on shared memory without blocking, the page waits on the
@@ -106,6 +115,84 @@ const MarrowickPage = (() => {
     while (story.childNodes.length > STORY_LINES_KEPT) story.removeChild(story.firstChild);
   }
 
+  // ---- the text view -----------------------------------------------------------------
+  // The same game as real text: the story printed as the line mode prints it, in a log a
+  // screen reader can go back through; the command field's lines typed into the game.
+  function addTranscriptLines(text) {
+    const lines = text.split('\n');
+    lines.pop();  // the text ends with a line end
+    for (const line of lines) {
+      const p = document.createElement('p');
+      p.textContent = line;  // text only: nothing on the screen becomes markup
+      if (line.trim() === '') p.setAttribute('aria-hidden', 'true');
+      transcript.appendChild(p);
+    }
+    while (transcript.childNodes.length > TRANSCRIPT_LINES_KEPT) transcript.removeChild(transcript.firstChild);
+    if (lines.length > 0 && !textView.hidden) transcript.scrollTop = transcript.scrollHeight;
+  }
+
+  function stepText() {
+    if (!running) {
+      textStepping = false;
+      return;
+    }
+    addTranscriptLines(UTF8ToString(Module._mw_web_text_step()));
+    if (Module._mw_web_text_idle()) textStepping = false;
+    else setTimeout(stepText, TEXT_STEP_MS);
+  }
+
+  // Steps the text view until nothing waits in it; a frame or a line wakes it again.
+  function wakeText() {
+    if (textStepping || !running) return;
+    textStepping = true;
+    setTimeout(stepText, 0);
+  }
+
+  function sendLine(line) {
+    if (!running) return;
+    const bytes = lengthBytesUTF8(line) + 1;
+    const at = Module._malloc(bytes);
+    stringToUTF8(line, at, bytes);
+    Module._mw_web_text_line(at);
+    Module._free(at);
+    wakeText();
+  }
+
+  function sayTimeLeft() {
+    if (running) addTranscriptLines(UTF8ToString(Module._mw_web_time_left()) + '\n');
+  }
+
+  function textViewShown() { return !textView.hidden; }
+
+  function showView(text, remember) {
+    textView.hidden = !text;
+    stage.hidden = text;
+    // One voice at a time: the log speaks in the text view, the live region elsewhere.
+    story.setAttribute('aria-live', text ? 'off' : 'polite');
+    viewToggle.textContent = text ? 'Screen view' : 'Text view';
+    viewToggle.setAttribute('aria-pressed', text ? 'true' : 'false');
+    if (remember) {
+      try { localStorage.setItem('marrowick-view', text ? 'text' : 'screen'); } catch (e) { /* not kept */ }
+    }
+    if (text) {
+      transcript.scrollTop = transcript.scrollHeight;
+      commandField.focus();
+    } else {
+      fitScreen();
+      canvas.focus();
+    }
+  }
+
+  // The view a player chose before, where storage keeps it; else the text view where the
+  // screen would have to be shown smaller than its own size (a phone).
+  function firstView() {
+    let chosen = null;
+    try { chosen = localStorage.getItem('marrowick-view'); } catch (e) { /* none kept */ }
+    if (chosen === 'text' || chosen === 'screen') return chosen === 'text';
+    const room = document.documentElement;
+    return Math.min(room.clientWidth / BASE_WIDTH, room.clientHeight / BASE_HEIGHT) < 1;
+  }
+
   // ---- keys ------------------------------------------------------------------------
   function putString(buffer, text) { stringToUTF8(text, buffer, 64); return buffer; }
 
@@ -150,7 +237,7 @@ const MarrowickPage = (() => {
       event.preventDefault();
       return;
     }
-    if (!running || browsersOwn(event) || !forTheGame(event)) return;
+    if (!running || textViewShown() || browsersOwn(event) || !forTheGame(event)) return;
     // A phone's on-screen keyboard names no key: its characters come as input below.
     // Nor does an input method while it composes.
     if (event.key === 'Unidentified' || event.key === 'Process' || event.isComposing) return;
@@ -332,6 +419,24 @@ const MarrowickPage = (() => {
     canvas.addEventListener('pointerdown', (e) => { pointer = e.pointerType; });
     canvas.addEventListener('click', () => { if (pointer !== 'mouse') phoneKeys.focus(); });
     document.getElementById('read-screen').addEventListener('click', readScreen);
+    viewToggle.addEventListener('click', () => showView(!textViewShown(), true));
+    document.getElementById('command-form').addEventListener('submit', (e) => {
+      e.preventDefault();
+      sendLine(commandField.value);
+      commandField.value = '';
+    });
+    document.getElementById('continue').addEventListener('click', () => {
+      sendLine('');
+      commandField.focus();
+    });
+    document.getElementById('time-left').addEventListener('click', sayTimeLeft);
+    commandField.addEventListener('keydown', (e) => {
+      if (e.altKey && !e.ctrlKey && e.key.toLowerCase() === 't') {
+        e.preventDefault();
+        sayTimeLeft();
+      }
+    });
+    showView(firstView(), false);
     phoneKeys.addEventListener('input', onPhoneInput);
     phoneKeys.addEventListener('compositionend', (e) => {
       if (!running) return;
