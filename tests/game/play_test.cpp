@@ -480,9 +480,14 @@ TEST(PlayTest, AnErrorDuringTheIntroductionIsReportedWithItsLine) {
   // Nothing on screen tells that the script has reached its key wait after the last line
   // (an error raised before it would leave the wait to a key); its reads tell.
   ASSERT_TRUE(wait_for_empty_key_reads(empty_key_reads(), kReadsOfAWait));
+  // Answered Yes, the error ends the introduction's key wait: the countdown starts, and the
+  // first turn's reader shows it (its first frame may have been composed while the pass
+  // was still drawing; a later pass repairs that).
+  game.countdown_from(fake_now_ms());
+  const uint64_t from = frame_sequence() + 1;
   rt::raise_error(rt::kErrIllegalFunctionCall);
-  auto s = wait_for_screen([](const Screen& s) { return location_on(s) == 1; });
-  ASSERT_TRUE(s) << current_screen().text();
+  const Screen s = game.await_prompt(from);
+  ASSERT_EQ(location_on(s), 1) << s.text();
   auto boxes = message_boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, "Unhandled Error #5");
