@@ -11,10 +11,10 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include "wm_start.h"
+
 #define MOST_WAITING 64
 #define FRAME_BORDER 4
-
-static int g_redirect_refused = 0;
 
 struct Waiting {
   Window frame;
@@ -23,17 +23,6 @@ struct Waiting {
 };
 static struct Waiting g_waiting[MOST_WAITING];
 static int g_count = 0;
-
-static int on_error(Display* display, XErrorEvent* error) {
-  (void)display;
-  if (error->error_code == BadAccess) g_redirect_refused = 1;
-  return 0;
-}
-
-static int on_display_gone(Display* display) {
-  (void)display;
-  exit(0);
-}
 
 static long now_ms(void) {
   struct timespec t;
@@ -91,21 +80,8 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: %s <milliseconds>\n", argv[0]);
     return 2;
   }
-  Display* display = XOpenDisplay(NULL);
-  if (display == NULL) {
-    fprintf(stderr, "late_frame_wm: cannot open the X display\n");
-    return 1;
-  }
-  XSetErrorHandler(on_error);
-  XSetIOErrorHandler(on_display_gone);
-  XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask);
-  XSync(display, False);
-  if (g_redirect_refused) {
-    fprintf(stderr, "late_frame_wm: another window manager runs on this display\n");
-    return 1;
-  }
-  printf("ready\n");
-  fflush(stdout);
+  Display* display = wm_start("late_frame_wm");
+  if (display == NULL) return 1;
   for (;;) {
     while (XPending(display) > 0) {
       XEvent ev;

@@ -10,20 +10,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-static int g_redirect_refused = 0;
-
-/* Before it manages: another window manager holds the screen. After: a window that
- * went away between its request and our answer, which is nothing to worry about. */
-static int on_error(Display* display, XErrorEvent* error) {
-  (void)display;
-  if (error->error_code == BadAccess) g_redirect_refused = 1;
-  return 0;
-}
-
-static int on_display_gone(Display* display) {
-  (void)display;
-  exit(0);
-}
+#include "wm_start.h"
 
 static int positive(const char* text) {
   char* end = NULL;
@@ -62,21 +49,8 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: %s <width> <height>\n", argv[0]);
     return 2;
   }
-  Display* display = XOpenDisplay(NULL);
-  if (display == NULL) {
-    fprintf(stderr, "stubborn_wm: cannot open the X display\n");
-    return 1;
-  }
-  XSetErrorHandler(on_error);
-  XSetIOErrorHandler(on_display_gone);
-  XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask);
-  XSync(display, False);
-  if (g_redirect_refused) {
-    fprintf(stderr, "stubborn_wm: another window manager runs on this display\n");
-    return 1;
-  }
-  printf("ready\n");
-  fflush(stdout);
+  Display* display = wm_start("stubborn_wm");
+  if (display == NULL) return 1;
   for (;;) {
     XEvent ev;
     XNextEvent(display, &ev);

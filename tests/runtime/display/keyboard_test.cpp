@@ -35,6 +35,17 @@ class KeyboardTest : public mw_test::KeyboardFixture {
     return codes;
   }
 
+  // Each case from nothing held: the codes it queues and the ring entries it makes.
+  template <typename Case>
+  static void expect_typing(const Case& c) {
+    SCOPED_TRACE(c.name);
+    for (int32_t code : held_keys()) key_released(code);
+    drain_hits();
+    c.type();
+    EXPECT_EQ(drain_hits(), c.hits);
+    EXPECT_EQ(drain_ring(), c.ring);
+  }
+
   static uint8_t head() { return low_memory_read_u8(kKeyboardRingHead); }
   static uint8_t tail() { return low_memory_read_u8(kKeyboardRingTail); }
 };
@@ -117,14 +128,7 @@ TEST_F(KeyboardTest, TypedCombinationsReachQueueAndRingAsTheTablesSay) {
       {"Alt+Page Down", [] { down(keys::kLeftAlt); down(keys::kPageDown, kAlt); },
        {kKeyLeftAlt, 0x5100}, {bytes({0, 0xA1})}},
   };
-  for (const TypingCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    for (int32_t code : held_keys()) key_released(code);
-    drain_hits();
-    c.type();
-    EXPECT_EQ(drain_hits(), c.hits);
-    EXPECT_EQ(drain_ring(), c.ring);
-  }
+  for (const TypingCase& c : cases) expect_typing(c);
 }
 
 // The modifiers a key event reports win over what the model believed: a release the
@@ -161,14 +165,7 @@ TEST_F(KeyboardTest, ModifiersFollowWhatEachEventReports) {
        },
        {kKeyLeftAlt}, {}},
   };
-  for (const TypingCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    for (int32_t code : held_keys()) key_released(code);
-    drain_hits();
-    c.type();
-    EXPECT_EQ(drain_hits(), c.hits);
-    EXPECT_EQ(drain_ring(), c.ring);
-  }
+  for (const TypingCase& c : cases) expect_typing(c);
 }
 
 TEST_F(KeyboardTest, NothingWaitingReadsAsEmpty) {

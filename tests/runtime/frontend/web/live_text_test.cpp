@@ -7,22 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/screen_rows.h"
+
 namespace frontend::web {
 namespace {
 
 constexpr int kColumns = 20;
 
 rt::ScreenText screen_of(const std::vector<std::string>& rows) {
-  rt::ScreenText s;
-  s.columns = kColumns;
-  s.rows = static_cast<int32_t>(rows.size());
-  s.cells.resize(static_cast<size_t>(s.columns * s.rows));
-  for (size_t r = 0; r < rows.size(); ++r)
-    for (size_t c = 0; c < rows[r].size() && c < kColumns; ++c) {
-      s.cells[r * kColumns + c].code = static_cast<uint8_t>(rows[r][c]);
-      s.cells[r * kColumns + c].matched = true;
-    }
-  return s;
+  return mw_test::screen_of_rows(rows, kColumns);
 }
 
 using Lines = std::vector<std::string>;

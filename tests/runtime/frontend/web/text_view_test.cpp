@@ -7,23 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/screen_rows.h"
+
 namespace frontend::web {
 namespace {
 
 using ViewLines = std::vector<std::string>;
 constexpr int kViewColumns = 20;
 
-rt::ScreenText view_screen(const ViewLines& rows) {
-  rt::ScreenText s;
-  s.columns = kViewColumns;
-  s.rows = static_cast<int32_t>(rows.size());
-  s.cells.resize(static_cast<size_t>(s.columns * s.rows));
-  for (size_t r = 0; r < rows.size(); ++r)
-    for (size_t c = 0; c < rows[r].size() && c < kViewColumns; ++c) {
-      s.cells[r * kViewColumns + c].code = static_cast<uint8_t>(rows[r][c]);
-      s.cells[r * kViewColumns + c].matched = true;
-    }
-  return s;
+rt::ScreenText view_screen(const std::vector<std::string>& rows) {
+  return mw_test::screen_of_rows(rows, kViewColumns);
 }
 
 std::string g_typed;  // the keys the view typed, Enter as '\n'
