@@ -3,8 +3,8 @@
 #include <atomic>
 
 #include "runtime/core/checkpoint.h"
-#include "runtime/core/control_words.h"
 #include "runtime/core/return_stack.h"
+#include "runtime/core/script_wake.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/screen/text_output.h"
 #include "runtime/strings/string_ops.h"

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/core/control_words.h"
 #include "runtime/core/low_memory.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/display/refresh.h"
 #include "runtime/host/host.h"
+#include "runtime/screen/display_sync.h"
 #include "runtime/screen/screen_state.h"
 #include "tools/ratio_reporter.h"
 

@@ -2,10 +2,11 @@
 
 #include <string>
 
-#include "runtime/core/control_words.h"
+#include "runtime/core/close_requests.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/events.h"
 #include "runtime/core/exit_sequence.h"
+#include "runtime/core/key_signals.h"
 #include "runtime/core/refresh_wake.h"
 #include "runtime/core/script_wake.h"
 #include "runtime/host/host.h"
@@ -28,8 +29,8 @@ bool is_critical_dialog_code(ErrorCode code) {
 void wait_while_paused_or_park() {
   for (;;) {
     const uint64_t seen = script_wake_count();  // before the checks: no wake is missed
-    if (exit_in_progress.load()) park_script_thread();
-    if (!paused.load()) return;
+    if (exit_is_in_progress()) park_script_thread();
+    if (!is_paused()) return;
     begin_script_quiet();
     wait_for_script_wake(seen, kPauseWaitLimitMs);
     end_script_quiet();

@@ -2,7 +2,6 @@
 
 #include <atomic>
 
-#include "runtime/core/control_words.h"
 #include "runtime/core/error_messages.h"
 #include "runtime/core/script_wake.h"
 #include "runtime/host/host.h"

@@ -5,8 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/core/control_words.h"
 #include "runtime/core/errors.h"
+#include "runtime/core/exit_sequence.h"
+#include "runtime/core/key_signals.h"
 #include "runtime/core/library_gaps.h"
 #include "runtime/core/script_wake.h"
 #include "runtime/host/host.h"
@@ -195,7 +196,7 @@ void event_timer_thread_main() {
     // Taken before the exit test: an exit that wakes the scanner after the test has
     // changed the count by the time the scanner would sleep.
     const uint64_t seen = g_events.table_changes.value();
-    if (exit_in_progress.load()) break;
+    if (exit_is_in_progress()) break;
     if (!answer_handshake()) {
       host::sleep_milliseconds(0);
       continue;
@@ -207,7 +208,7 @@ void event_timer_thread_main() {
   g_events.scanner_running.store(false);
   // Set with an OR: the script may park at the same moment, and a lost bit would keep
   // the exit sequence waiting for ever.
-  parked_threads.fetch_or(2);
+  mark_thread_parked(kTimerThreadReturned);
 }
 
 void dispatch_key_events() {
@@ -239,7 +240,7 @@ void dispatch_timed_events() {
       // watch is asleep and would miss the timer's next due moment.
       g_events.table_changes.raise();
       // A sleeping script wakes up as it would for a key press.
-      key_press_signal.store(1);
+      signal_key_press();
       consumed = true;
       break;
     }

@@ -1,22 +1,28 @@
-#include "runtime/core/control_words.h"
-#include "runtime/core/events.h"
 #include "runtime/core/exit_sequence.h"
+
+#include "runtime/core/events.h"
 #include "runtime/core/script_wake.h"
 #include "runtime/host/host.h"
 
 namespace rt {
 
+std::atomic<uint8_t> exit_in_progress{0};
+std::atomic<uint32_t> parked_threads{0};
+std::atomic<int32_t> exit_code{0};
+
 namespace {
 constexpr int64_t kPollStepMs = 16;
 // A parked script never runs again: it only waits for the process to end.
 constexpr int64_t kParkedSleepMs = 1000;
-constexpr uint32_t kScriptParkedBit = 1;
-constexpr uint32_t kAllParked = 3;  // script parked and timer thread returned
+constexpr uint32_t kAllParked = kScriptParked | kTimerThreadReturned;
 }  // namespace
 
+bool exit_is_in_progress() { return exit_in_progress.load() != 0; }
+void mark_thread_parked(uint32_t bit) { parked_threads.fetch_or(bit); }
+void set_exit_code(int32_t code) { exit_code.store(code); }
+
 void park_script_thread() {
-  // An OR, because the timer thread may set its own bit at the same moment.
-  parked_threads.fetch_or(kScriptParkedBit);
+  mark_thread_parked(kScriptParked);
   begin_script_quiet();
   for (;;) host::sleep_milliseconds(kParkedSleepMs);
 }

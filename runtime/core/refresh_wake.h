@@ -13,9 +13,4 @@ uint64_t refresh_wake_count();
 // Sleeps until the count differs from `seen` (true) or `limit_ms` have passed (false).
 bool wait_for_refresh_wake(uint64_t seen, int64_t limit_ms);
 
-// stop_requested = 1, and a sleeping refresh thread wakes to run the exit sequence.
-void request_stop();
-// Sets bits of close_requests, and a sleeping refresh thread wakes to act on them.
-void add_close_request(uint32_t bits);
-
 }  // namespace rt

@@ -2,11 +2,12 @@
 
 #include <atomic>
 
-#include "runtime/core/control_words.h"
 #include "runtime/core/refresh_wake.h"
 #include "runtime/host/host.h"
 
 namespace rt {
+
+std::atomic<uint32_t> event_pending{0};
 
 namespace {
 host::WakeCounter g_script_wake;

@@ -4,9 +4,14 @@
 // the exit sequence) or asks the program to close.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace rt {
+
+// Forces the script's next statement checkpoint. Set through signal_event_pending; the
+// checkpoint clears it.
+extern std::atomic<uint32_t> event_pending;
 
 void raise_script_wake();
 uint64_t script_wake_count();

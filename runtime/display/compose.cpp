@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/core/control_words.h"
 #include "runtime/display/indexed_pixels.h"
 #include "runtime/display/refresh.h"
 #include "runtime/host/host.h"
+#include "runtime/screen/display_sync.h"
 #include "runtime/screen/fonts.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/screen_state.h"

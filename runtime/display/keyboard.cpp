@@ -33,8 +33,9 @@
 #include <optional>
 #include <utility>
 
-#include "runtime/core/control_words.h"
+#include "runtime/core/close_requests.h"
 #include "runtime/core/errors.h"
+#include "runtime/core/key_signals.h"
 #include "runtime/core/library_gaps.h"
 #include "runtime/core/low_memory.h"
 #include "runtime/core/refresh_wake.h"
@@ -278,8 +279,8 @@ void enter_special(int32_t code, bool scroll_lock_was_held) {
 }
 
 void request_break() {
-  if (program_handles_close.load() != 0) {
-    add_close_request(2);
+  if (program_handles_closing()) {
+    request_close(CloseReason::break_key);
   } else {
     request_stop();
   }
@@ -297,12 +298,12 @@ void press(int32_t code) {
     return;
   }
   if (code == kKeyPause || (code == kKeyNumLockState && ctrl_held())) {
-    paused.store(1);
+    set_paused(true);
     signal_event_pending();
     return;
   }
-  if (paused.load() & 1) {
-    paused.store(0);  // this key only ends the pause
+  if (is_paused()) {
+    set_paused(false);  // this key only ends the pause
     return;
   }
   if (code == 13 && alt_held()) return;  // Alt+Enter belongs to the window
@@ -442,7 +443,7 @@ void key_pressed(int32_t code) {
     std::lock_guard<std::mutex> lock(g_keyboard.guard);
     press(code);
   }
-  key_press_signal.store(1);
+  signal_key_press();
   raise_script_wake();
 }
 
@@ -501,7 +502,7 @@ void take_key_event(const KeyEvent& event) {
       release(*code);
     }
   }
-  if (pressed) key_press_signal.store(1);
+  if (pressed) signal_key_press();
   raise_script_wake();
 }
 

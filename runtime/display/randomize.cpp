@@ -6,8 +6,8 @@
 #include <charconv>
 #include <string>
 
-#include "runtime/core/control_words.h"
 #include "runtime/core/errors.h"
+#include "runtime/core/exit_sequence.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/screen/text_output.h"
 #include "runtime/strings/random.h"
@@ -35,7 +35,7 @@ void print_bytes(std::string_view text, bool line_end) {
 // the wait is abandoned.
 int32_t next_key_character() {
   for (;;) {
-    if (error_pending() || exit_in_progress.load() != 0) return -1;
+    if (error_pending() || exit_is_in_progress()) return -1;
     const int32_t mark = temporary_mark();
     const StringValue* key = read_key();  // yields the processor while the ring is empty
     const int32_t character = (key != nullptr && key->length == 1) ? key->data[0]

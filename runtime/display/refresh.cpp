@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-#include "runtime/core/control_words.h"
+#include "runtime/core/close_requests.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/exit_sequence.h"
 #include "runtime/core/low_memory.h"
@@ -23,6 +23,7 @@
 #include "runtime/core/script_wake.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/host/host.h"
+#include "runtime/screen/display_sync.h"
 #include "runtime/strings/timing.h"
 
 namespace rt {
@@ -57,7 +58,7 @@ struct RefreshState {
 RefreshState g_refresh;
 
 void exit_if_close_requested() {
-  if (close_requests.load() != 0 && program_handles_close.load() == 0) run_exit_sequence();
+  if (close_ends_program()) run_exit_sequence();
 }
 
 void composition_pass() {
@@ -78,7 +79,7 @@ void lock_key_pass() {
 // The second half of a pass, after its sleep. `skipped` compositions were slept through:
 // they count for the blink phase all the same.
 void finish_pass(bool composing, uint32_t skipped) {
-  if (stop_requested.load() != 0) run_exit_sequence();
+  if (stop_is_requested()) run_exit_sequence();
   g_refresh.frame_counter.fetch_add(skipped, std::memory_order_relaxed);
   if (composing) {
     composition_pass();
@@ -99,8 +100,8 @@ int64_t compositions_up_to(int64_t pass) { return (pass + 1) / 2; }
 bool may_idle(int64_t done, int64_t& until_pass) {
   until_pass = 0;
   if (!g_refresh.lock_events.load() || g_refresh.lock_sync_due.load()) return false;
-  if (display_pause_request.load() != 0 || stop_requested.load() != 0) return false;
-  if (close_requests.load() != 0 && program_handles_close.load() == 0) return false;
+  if (display_pause_request.load() != 0 || stop_is_requested()) return false;
+  if (close_ends_program()) return false;
   const int32_t display = auto_display.load();
   if (display == -1) return false;  // a hand-over waits for the next composition
   const PageOutlook outlook = composed_page_outlook();
@@ -227,7 +228,7 @@ void request_display() {
   auto_display.store(-1);
   raise_refresh_wake();
   while (auto_display.load() != 0) {
-    if (exit_in_progress.load() != 0) return;
+    if (exit_is_in_progress()) return;
     host::sleep_milliseconds(kHandOverPollMs);
   }
 }

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "runtime/core/control_words.h"
+#include "runtime/core/close_requests.h"
 #include "runtime/core/refresh_wake.h"
 #include "runtime/core/script_wake.h"
 #include "runtime/display/keyboard.h"
@@ -16,7 +16,6 @@ namespace {
 
 constexpr int32_t kCloseEvent = 1;
 constexpr int32_t kPauseBreakEvent = 2;
-constexpr uint32_t kWindowCloseBit = 1;
 constexpr int64_t kOtherThreadWaitMs = 1000;
 
 std::atomic<bool> g_display_gone{false};
@@ -31,7 +30,7 @@ bool is_toggle_state(int32_t code) {
 
 void window_event_hook(int32_t kind, int32_t a, int32_t b) {
   if (kind == kCloseEvent) {
-    add_close_request(kWindowCloseBit);
+    request_close(CloseReason::window_closed);
     raise_script_wake();  // a script that handles the close itself may be asleep in a read
     return;
   }

@@ -3,14 +3,14 @@
 #include <string>
 
 #include "runtime/core/arithmetic_fault.h"
+#include "runtime/core/close_requests.h"
 #include "runtime/core/command_line.h"
-#include "runtime/core/control_words.h"
 #include "runtime/core/exit_sequence.h"
 #include "runtime/core/refresh_wake.h"
-#include "runtime/program/program.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/display/refresh.h"
 #include "runtime/host/host.h"
+#include "runtime/program/program.h"
 #include "runtime/screen/screen_state.h"
 #include "runtime/screen/text_output.h"
 #include "runtime/strings/string_storage.h"
@@ -58,7 +58,7 @@ void drain_key_buffer() {
 void wait_for_any_key() {
   for (;;) {
     host::sleep_milliseconds(0);
-    if (exit_in_progress.load()) park_script_thread();
+    if (exit_is_in_progress()) park_script_thread();
     if (take_key()) return;
   }
 }
@@ -94,7 +94,7 @@ void script_thread_entry() {
 
 void end_program() {
   // No file service is part of this program, so there are no open files to close.
-  program_handles_close.store(0);
+  let_close_end_program();
   show_end_prompt();
   drain_key_buffer();
   enable_auto_display();

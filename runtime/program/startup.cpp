@@ -6,15 +6,15 @@
 #include <string>
 
 #include "runtime/core/command_line.h"
-#include "runtime/core/control_words.h"
 #include "runtime/core/events.h"
 #include "runtime/core/low_memory.h"
-#include "runtime/program/program.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/display/refresh.h"
 #include "runtime/frontend/choice.h"
-#include "runtime/program/usage.h"
 #include "runtime/host/host.h"
+#include "runtime/program/program.h"
+#include "runtime/program/usage.h"
+#include "runtime/screen/display_sync.h"
 #include "runtime/screen/screen_state.h"
 #include "runtime/strings/string_storage.h"
 #include "runtime/strings/timing.h"
@@ -52,7 +52,7 @@ void set_command_line(const char* bytes, int32_t length) {
 void start_runtime_threads() {
   host::start_thread(script_thread_entry);
   start_event_timer_thread();
-  display_ready.store(1);
+  mark_display_ready();
   host::start_thread(refresh_thread_main);
 }
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/control_words.h"
 #include "runtime/core/errors.h"
+#include "runtime/screen/display_sync.h"
 #include "runtime/screen/fonts.h"
 #include "runtime/screen/screen_state.h"
 

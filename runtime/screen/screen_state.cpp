@@ -7,12 +7,13 @@
 #include <new>
 #include <vector>
 
-#include "runtime/core/control_words.h"
 #include "runtime/core/errors.h"
+#include "runtime/core/exit_sequence.h"
 #include "runtime/core/low_memory.h"
 #include "runtime/core/refresh_wake.h"
 #include "runtime/core/script_wake.h"
 #include "runtime/host/host.h"
+#include "runtime/screen/display_sync.h"
 #include "runtime/screen/drawing.h"
 #include "runtime/screen/fonts.h"
 #include "runtime/screen/palette.h"
@@ -694,7 +695,7 @@ void pause_display() {
   raise_refresh_wake();  // a composer asleep between passes answers at its next one
   // The composer answers 2 and then keeps off the screen; an exit in progress means it
   // may never answer.
-  while (display_pause_request.load() != 2 && exit_in_progress.load() == 0) {
+  while (display_pause_request.load() != 2 && !exit_is_in_progress()) {
     host::yield_processor();
   }
 }

@@ -10,12 +10,16 @@
 #include <limits>
 
 #include "runtime/core/checkpoint.h"
-#include "runtime/core/control_words.h"
 #include "runtime/core/errors.h"
+#include "runtime/core/exit_sequence.h"
+#include "runtime/core/key_signals.h"
 #include "runtime/core/script_wake.h"
 #include "runtime/host/host.h"
 
 namespace rt {
+
+std::atomic<uint32_t> clock_base_ms{0};
+std::atomic<uint32_t> day_offset_ms{0};
 
 namespace {
 
@@ -167,7 +171,7 @@ void limit_rate(double passes_per_second) {
 
 void sleep_until_key(int32_t seconds, bool seconds_given) {
   if (error_pending()) return;
-  key_press_signal.store(0);
+  clear_key_press_signal();
   if (seconds_given) note_script_activity();
   int64_t start = seconds_given ? elapsed_milliseconds() : 0;
   int64_t limit = seconds_given ? static_cast<int64_t>(seconds) * 1000 : 0;
@@ -175,7 +179,7 @@ void sleep_until_key(int32_t seconds, bool seconds_given) {
     // Taken before the checks: a key pressed after them has changed it by the sleep.
     const uint64_t seen = script_wake_count();
     statement_checkpoint(0);
-    if (key_press_signal.load() != 0 || exit_in_progress.load() != 0) return;
+    if (key_press_signalled() || exit_is_in_progress()) return;
     if (limit <= 0) {
       // Every key press and everything the checkpoint acts on wakes the script.
       if (event_pending.load() == 0) sleep_on_script_wake(seen, kKeySleepLimitMs);

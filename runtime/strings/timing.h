@@ -1,9 +1,15 @@
 // Timing services: the millisecond clock, the time of day and the waits.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace rt {
+
+// The time base captured at start-up: the millisecond clock's value then, and the
+// milliseconds since local midnight at that moment.
+extern std::atomic<uint32_t> clock_base_ms;
+extern std::atomic<uint32_t> day_offset_ms;
 
 int64_t elapsed_milliseconds();
 void initialise_time_of_day();  // start-up

@@ -5,10 +5,11 @@
 #include <string>
 
 #include "runtime/core/checkpoint.h"
-#include "runtime/core/control_words.h"
 #include "runtime/core/errors.h"
-#include "runtime/program/program.h"
+#include "runtime/core/exit_sequence.h"
+#include "runtime/core/script_wake.h"
 #include "runtime/host/host.h"
+#include "runtime/program/program.h"
 
 namespace {
 

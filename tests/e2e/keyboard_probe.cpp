@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "runtime/core/checkpoint.h"
-#include "runtime/core/control_words.h"
 #include "runtime/core/low_memory.h"
-#include "runtime/program/program.h"
+#include "runtime/core/script_wake.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/host/host.h"
+#include "runtime/program/program.h"
 #include "runtime/screen/text_output.h"
 #include "runtime/strings/string_storage.h"
 

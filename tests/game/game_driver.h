@@ -11,8 +11,8 @@
 
 #include "game/script.h"
 #include "game/texts.h"
-#include "runtime/core/control_words.h"
 #include "runtime/display/refresh.h"
+#include "runtime/screen/display_sync.h"
 #include "runtime/strings/timing.h"
 #include "tests/support/headless_runtime.h"
 

@@ -8,9 +8,9 @@
 #include "game/game_state.h"
 #include "game/script.h"
 #include "game/statements.h"
-#include "runtime/core/control_words.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/return_stack.h"
+#include "runtime/core/script_wake.h"
 #include "runtime/host/host.h"
 #include "runtime/strings/string_storage.h"
 

@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "game/statements.h"
-#include "runtime/core/control_words.h"
+#include "runtime/core/close_requests.h"
 #include "runtime/core/errors.h"
+#include "runtime/core/exit_sequence.h"
 #include "tests/game/game_driver.h"
 #include "tests/support/eventually.h"
 

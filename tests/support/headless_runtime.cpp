@@ -8,8 +8,9 @@
 #include <mutex>
 #include <thread>
 
-#include "runtime/core/control_words.h"
 #include "runtime/core/events.h"
+#include "runtime/core/exit_sequence.h"
+#include "runtime/core/key_signals.h"
 #include "runtime/core/low_memory.h"
 #include "runtime/core/script_wake.h"
 #include "runtime/display/keyboard.h"

@@ -33,7 +33,7 @@ std::string full_name(const testing::TestInfo& info) {
   return std::string(info.test_suite_name()) + "." + info.name();
 }
 
-// The runtime keeps process-wide state (control words, the keyboard ring, the random
+// The runtime keeps process-wide state (stop and close requests, the keyboard ring, the random
 // generator, the return stack, the headless runtime's threads) that one test leaves
 // behind for the next. A second test in the same process is stopped before it starts.
 class OneTestPerProcess : public testing::EmptyTestEventListener {

@@ -24,10 +24,11 @@
 #include <vector>
 
 #include "runtime/core/checkpoint.h"
-#include "runtime/core/control_words.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/low_memory.h"
+#include "runtime/core/script_wake.h"
 #include "runtime/host/host.h"
+#include "runtime/screen/display_sync.h"
 #include "runtime/screen/drawing.h"
 #include "runtime/screen/font_ops.h"
 #include "runtime/screen/fonts.h"

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/core/control_words.h"
+#include "runtime/core/exit_sequence.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/display/refresh.h"
 #include "runtime/frontend/box_handoff.h"
@@ -226,7 +226,7 @@ class Loop {
   // and the game ends with an exit code that says it failed.
   void output_failed(const std::string& error) {
     std::fprintf(stderr, "marrowick: cannot write the game to standard output: %s.\n", error.c_str());
-    rt::exit_code.store(kOutputFailedExitCode);
+    rt::set_exit_code(kOutputFailedExitCode);
     output_gone();
   }
 

@@ -11,10 +11,10 @@
 
 #include "runtime/host/host.h"
 
-#include "runtime/core/control_words.h"
+#include "runtime/core/key_signals.h"
+#include "runtime/display/refresh.h"
 #include "runtime/frontend/window/frame_blit.h"
 #include "runtime/frontend/window/gl_features.h"
-#include "runtime/display/refresh.h"
 
 namespace frontend::window {
 
@@ -241,7 +241,7 @@ void present_latest_frame() {
   draw_frame(frame, forced);
   take_frames_in_hand(rt::latest_frame());
   // While paused the window keeps the picture it shows.
-  if (rt::paused.load() == 0) glutSwapBuffers();
+  if (!rt::is_paused()) glutSwapBuffers();
 }
 
 bool frame_waiting() {

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/core/control_words.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/display/refresh.h"
 #include "runtime/frontend/runtime_events.h"
@@ -228,7 +227,6 @@ bool can_start(int argc, char** argv) {
   glutCreateWindow("Untitled");
   if (options.fullscreen) glutFullScreen();
   name_window_class(kWindowClass);
-  rt::window_created.store(1);
   // Should a close request ever reach the toolkit, it must not end the process itself.
   glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
   register_callbacks();

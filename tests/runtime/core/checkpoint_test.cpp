@@ -6,9 +6,12 @@
 
 #include "box_recorder.h"
 #include "runtime/core/checkpoint.h"
-#include "runtime/core/control_words.h"
+#include "runtime/core/close_requests.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/events.h"
+#include "runtime/core/exit_sequence.h"
+#include "runtime/core/key_signals.h"
+#include "runtime/core/script_wake.h"
 
 namespace {
 

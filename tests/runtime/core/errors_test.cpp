@@ -8,9 +8,9 @@
 
 #include "box_recorder.h"
 #include "runtime/core/arithmetic_fault.h"
-#include "runtime/core/control_words.h"
 #include "runtime/core/error_messages.h"
 #include "runtime/core/errors.h"
+#include "runtime/core/script_wake.h"
 
 namespace {
 

@@ -4,8 +4,9 @@
 #include <thread>
 
 #include "box_recorder.h"
-#include "runtime/core/control_words.h"
 #include "runtime/core/events.h"
+#include "runtime/core/exit_sequence.h"
+#include "runtime/core/script_wake.h"
 
 namespace {
 

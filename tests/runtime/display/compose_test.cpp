@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/runtime/display/display_fixture.h"
+#include "runtime/screen/display_sync.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <thread>
 
-#include "runtime/core/control_words.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/low_memory.h"
 #include "runtime/core/refresh_wake.h"
@@ -15,6 +14,7 @@
 #include "runtime/display/keyboard.h"
 #include "runtime/display/refresh.h"
 #include "runtime/host/host.h"
+#include "runtime/screen/display_sync.h"
 #include "runtime/screen/fonts.h"
 #include "runtime/screen/screen_state.h"
 

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/core/close_requests.h"
 #include "runtime/core/errors.h"
-#include "runtime/core/control_words.h"
 #include "runtime/core/low_memory.h"
 #include "runtime/core/script_wake.h"
 #include "runtime/display/keyboard.h"

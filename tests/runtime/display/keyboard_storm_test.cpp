@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/core/control_words.h"
+#include "runtime/core/key_signals.h"
 #include "runtime/core/low_memory.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/host/host.h"

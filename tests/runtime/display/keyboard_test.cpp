@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/control_words.h"
+#include "runtime/core/close_requests.h"
 #include "runtime/core/errors.h"
+#include "runtime/core/key_signals.h"
 #include "runtime/core/low_memory.h"
+#include "runtime/core/script_wake.h"
 #include "runtime/host/host.h"
 #include "runtime/strings/string_storage.h"
 #include "tests/support/keyboard_fixture.h"

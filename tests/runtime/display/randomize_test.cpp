@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "runtime/core/control_words.h"
 #include "runtime/core/errors.h"
+#include "runtime/core/exit_sequence.h"
 #include "runtime/core/low_memory.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/host/host.h"

@@ -4,6 +4,10 @@
 
 #include "tests/runtime/display/display_fixture.h"
 #include "tests/support/eventually.h"
+#include "runtime/core/close_requests.h"
+#include "runtime/core/exit_sequence.h"
+#include "runtime/screen/display_sync.h"
+#include "runtime/strings/timing.h"
 
 namespace {
 
@@ -116,7 +120,7 @@ TEST_F(DisplayTest, AStopOrCloseRequestWakesASleepingRefreshThreadToEndTheProces
           rt::parked_threads.store(3);
           start_sleeping_refresh_loop();
           if (!eventually([] { return rt::refresh_idle_sleeps() > 0; })) std::_Exit(4);
-          which == 0 ? rt::request_stop() : rt::add_close_request(1);
+          which == 0 ? rt::request_stop() : rt::request_close(rt::CloseReason::window_closed);
           // The refresh thread ends the process with 0; a sleep that missed the request
           // would leave it to this.
           if (!eventually([] { return rt::exit_in_progress.load() != 0; })) std::_Exit(5);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "runtime/core/control_words.h"
+#include "runtime/core/close_requests.h"
+#include "runtime/core/key_signals.h"
+#include "runtime/core/script_wake.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/frontend/runtime_events.h"
 

@@ -8,7 +8,8 @@
 #include <thread>
 #include <tuple>
 
-#include "runtime/core/control_words.h"
+#include "runtime/core/close_requests.h"
+#include "runtime/core/key_signals.h"
 #include "runtime/core/low_memory.h"
 #include "runtime/display/keyboard.h"
 #include "tests/support/keyboard_fixture.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/control_words.h"
+#include "runtime/screen/display_sync.h"
 #include "runtime/screen/font_ops.h"
 #include "runtime/screen/fonts.h"
 #include "runtime/screen/palette.h"

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/core/control_words.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/low_memory.h"
+#include "runtime/screen/display_sync.h"
 #include "runtime/screen/screen_state.h"
 
 namespace rt::test {

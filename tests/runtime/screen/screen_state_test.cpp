@@ -5,8 +5,8 @@
 #include <cstring>
 #include <thread>
 
-#include "runtime/core/control_words.h"
 #include "runtime/core/low_memory.h"
+#include "runtime/screen/display_sync.h"
 #include "runtime/screen/fonts.h"
 #include "runtime/screen/screen_state.h"
 #include "tests/runtime/screen/screen_fixture.h"

@@ -8,8 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/core/control_words.h"
 #include "runtime/core/errors.h"
+#include "runtime/core/exit_sequence.h"
+#include "runtime/core/key_signals.h"
 #include "runtime/core/script_wake.h"
 #include "runtime/host/host.h"
 #include "runtime/strings/timing.h"
