@@ -9,6 +9,7 @@
 #include "runtime/core/refresh_wake.h"
 #include "runtime/core/script_wake.h"
 #include "runtime/display/keyboard.h"
+#include "runtime/host/fatal.h"
 
 namespace rt {
 
@@ -73,9 +74,7 @@ void display_gone(const char* what) {
   if (g_display_gone.exchange(true)) {
     for (;;) host::sleep_milliseconds(kOtherThreadWaitMs);
   }
-  std::fprintf(stderr, "marrowick: %s; the game ends.\n", what);
-  std::fflush(stderr);
-  host::process_exit(kDisplayGoneExitCode);
+  host::fatal("%s; the game ends.", what);
 }
 
 }  // namespace rt

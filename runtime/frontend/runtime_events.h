@@ -26,9 +26,8 @@ void focus_lost();
 void focus_gained(const host::HostKeyState& held);
 
 // What showed the game has gone (the display server ended, the window was destroyed
-// from outside): says so on stderr and ends the process with a non-zero code, once,
+// from outside): says so on stderr and ends the process with host::kFailureExitCode, once,
 // whichever thread sees it first. Other threads that see it wait for that end.
 [[noreturn]] void display_gone(const char* what);
-inline constexpr int kDisplayGoneExitCode = 1;
 
 }  // namespace rt

@@ -11,6 +11,7 @@
 #include "runtime/display/keyboard.h"
 #include "runtime/display/refresh.h"
 #include "runtime/frontend/choice.h"
+#include "runtime/host/fatal.h"
 #include "runtime/host/host.h"
 #include "runtime/program/program.h"
 #include "runtime/program/usage.h"
@@ -74,7 +75,6 @@ void prepare_runtime(int argc, char** argv, ScriptBody script) {
 
 namespace {
 
-constexpr int kCannotStartExitCode = 1;
 constexpr int kUsageErrorExitCode = 2;
 
 // The process ends without flushing stdio: output sent to a file or a pipe, which is
@@ -91,18 +91,18 @@ const frontend::FrontEnd& front_end_or_exit(const frontend::OwnOptions& options)
   if (options.help) print_and_exit(usage_text());
   if (options.version) print_and_exit(std::string("marrowick ") + kVersion + "\n");
   if (!options.error.empty()) {
-    std::fprintf(stderr, "marrowick: %s (see marrowick --help).\n", options.error.c_str());
+    host::tell_user("%s (see marrowick --help).", options.error.c_str());
     host::process_exit(kUsageErrorExitCode);
   }
   const frontend::FrontEnd* front_end = options.front_end;
   if (front_end == nullptr) {
-    std::fputs("marrowick: this build contains no front end to show the game.\n", stderr);
-    host::process_exit(kCannotStartExitCode);
+    host::fatal("this build contains no front end to show the game.");
   }
   char** rest = const_cast<char**>(options.rest.data());
   if (!front_end->can_start(options.rest_count(), rest)) {
-    std::fputs(cannot_start_hint(*front_end).c_str(), stderr);
-    host::process_exit(kCannotStartExitCode);
+    const std::string hint = cannot_start_hint(*front_end);
+    if (hint.empty()) host::process_exit(host::kFailureExitCode);
+    host::fatal("%s", hint.c_str());
   }
   return *front_end;
 }

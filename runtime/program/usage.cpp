@@ -73,7 +73,7 @@ std::string cannot_start_hint(const frontend::FrontEnd& failed) {
     if (front_end != &failed) others += (others.empty() ? "--" : " or --") + std::string(front_end->name);
   }
   if (others.empty()) return {};
-  return "marrowick: to play without it, start it with " + others + ".\n";
+  return "to play without it, start it with " + others + ".";
 }
 
 }  // namespace rt

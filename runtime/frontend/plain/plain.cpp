@@ -21,6 +21,7 @@
 #include "runtime/frontend/plain/settle.h"
 #include "runtime/frontend/plain/transcript.h"
 #include "runtime/frontend/runtime_events.h"
+#include "runtime/host/fatal.h"
 
 namespace frontend::plain {
 
@@ -37,8 +38,6 @@ constexpr size_t kDefaultLongestTyped = 80;
 constexpr uint8_t kEnterKey = 13;
 // On the way out a write stuck on an output that reads nothing must not hold the end.
 constexpr std::chrono::milliseconds kOutputWaitOnExit{500};
-constexpr int kCannotStartExitCode = 1;
-constexpr int kOutputFailedExitCode = 1;
 
 struct PlainState {
   std::atomic<std::thread::id> loop_thread{};
@@ -225,8 +224,8 @@ class Loop {
   // The transcript cannot be written (a full disk): the player is told on standard error
   // and the game ends with an exit code that says it failed.
   void output_failed(const std::string& error) {
-    std::fprintf(stderr, "marrowick: cannot write the game to standard output: %s.\n", error.c_str());
-    rt::set_exit_code(kOutputFailedExitCode);
+    host::tell_user("cannot write the game to standard output: %s.", error.c_str());
+    rt::set_exit_code(host::kFailureExitCode);
     output_gone();
   }
 
@@ -282,8 +281,7 @@ bool can_start(int, char**) {
 
 [[noreturn]] void run(int&, char**) {
   if (!io::start()) {
-    std::fputs("marrowick: cannot wait for the input.\n", stderr);
-    host::process_exit(kCannotStartExitCode);
+    host::fatal("cannot wait for the input.");
   }
   Loop loop;
   for (;;) loop.turn();

@@ -20,6 +20,7 @@
 #include "runtime/frontend/terminal/message_box.h"
 #include "runtime/frontend/terminal/overlays.h"
 #include "runtime/frontend/terminal/terminal_io.h"
+#include "runtime/host/fatal.h"
 
 namespace frontend::terminal {
 
@@ -36,7 +37,6 @@ constexpr int64_t kLongestEscapeWaitMs = 10000;
 constexpr int64_t kIdleWaitMs = 1000;
 // On the way out a write stuck on a terminal that reads nothing must not hold the end.
 constexpr std::chrono::milliseconds kOutputWaitOnExit{500};
-constexpr int kCannotSetModesExitCode = 1;
 
 struct TerminalState {
   std::atomic<std::thread::id> loop_thread{};
@@ -219,12 +219,12 @@ class Loop {
 
 bool can_start(int, char**) {
   if (!io::attached_to_terminal()) {
-    std::fputs("marrowick: --terminal needs a terminal on standard input and output.\n", stderr);
+    host::tell_user("--terminal needs a terminal on standard input and output.");
     return false;
   }
   const char* term = std::getenv("TERM");
   if (term != nullptr && std::strcmp(term, "dumb") == 0) {
-    std::fputs("marrowick: this terminal (TERM=dumb) cannot place the cursor.\n", stderr);
+    host::tell_user("this terminal (TERM=dumb) cannot place the cursor.");
     return false;
   }
   // A terminal tells no lock lights nor held modifiers, and the game must not ask an X
@@ -236,8 +236,7 @@ bool can_start(int, char**) {
 
 [[noreturn]] void run(int&, char**) {
   if (!io::enter()) {
-    std::fputs("marrowick: cannot set the terminal's modes.\n", stderr);
-    host::process_exit(kCannotSetModesExitCode);
+    host::fatal("cannot set the terminal's modes.");
   }
   Loop loop;
   loop.start();

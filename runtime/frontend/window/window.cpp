@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 #include <cstring>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "runtime/frontend/window/toolkit_keys.h"
 #include "runtime/frontend/window/window_loop.h"
 #include "runtime/frontend/window_options.h"
+#include "runtime/host/fatal.h"
 #include "runtime/host/host.h"
 
 namespace frontend::window {
@@ -36,7 +38,6 @@ constexpr unsigned kTimerDelayMs = 8;
 constexpr int kNothingToDrawWaitMs = 1000;
 constexpr int kUnseenWaitMs = 250;
 constexpr char kWindowClass[] = "marrowick";
-constexpr int kToolkitFailureExitCode = 1;
 
 struct WindowState {
   int64_t last_display_us = 0;  // window thread only: the last display callback
@@ -200,11 +201,8 @@ void register_callbacks() {
 // The toolkit would end the process itself on a failure (no window, no OpenGL context)
 // while the runtime's threads run; it says why and ends it the runtime's way instead.
 void toolkit_failed(const char* format, va_list arguments) {
-  std::fputs("marrowick: the game window could not be created: ", stderr);
-  std::vfprintf(stderr, format, arguments);
-  std::fputs("\n", stderr);
-  std::fflush(stderr);
-  host::process_exit(kToolkitFailureExitCode);
+  const std::string why = std::string("the game window could not be created: ") + format;
+  host::fatal_v(why.c_str(), arguments);
 }
 
 bool can_start(int argc, char** argv) {

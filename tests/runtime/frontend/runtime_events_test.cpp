@@ -12,6 +12,7 @@
 #include "runtime/core/key_signals.h"
 #include "runtime/core/low_memory.h"
 #include "runtime/display/keyboard.h"
+#include "runtime/host/fatal.h"
 #include "tests/support/keyboard_fixture.h"
 
 namespace rt {
@@ -116,7 +117,7 @@ TEST_F(FocusTest, TheHooksPauseAndBreakAreKeysAndOtherNumbersAreIgnored) {
 
 TEST(DisplayGone, SaysSoOnStderrAndEndsWithANonZeroCode) {
   EXPECT_EXIT(display_gone("the connection to the X display was lost"),
-              ::testing::ExitedWithCode(kDisplayGoneExitCode),
+              ::testing::ExitedWithCode(host::kFailureExitCode),
               "marrowick: the connection to the X display was lost; the game ends.");
 }
 
@@ -128,7 +129,7 @@ TEST(DisplayGone, EndsTheProcessOnceWhenSeveralThreadsSeeIt) {
         other.detach();
         display_gone("seen by this thread");
       },
-      ::testing::ExitedWithCode(kDisplayGoneExitCode), "the game ends.\n$");
+      ::testing::ExitedWithCode(host::kFailureExitCode), "the game ends.\n$");
 }
 
 }  // namespace

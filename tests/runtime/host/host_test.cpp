@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/host/fatal.h"
 #include "runtime/host/host.h"
 #include "tests/support/eventually.h"
 #include "tests/support/test_environment.h"
@@ -144,6 +145,27 @@ TEST(HostExit, ExitHookSeesTheCodeAndTheProcessEndsWithIt) {
       },
       ::testing::ExitedWithCode(3), "exiting with 3");
   EXPECT_EXIT(host::process_exit(0), ::testing::ExitedWithCode(0), "");
+}
+
+// A failure says what went wrong in the program's voice, then lets the front end put back
+// what it changed, and exits with the one failure code.
+TEST(HostExit, FatalSaysWhyRestoresAndExitsWithTheFailureCode) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        host::set_before_exit([] { std::fputs("[restored]\n", stderr); });
+        host::fatal("cannot open %s: %d", "the thing", 42);
+      },
+      ::testing::ExitedWithCode(host::kFailureExitCode),
+      "^marrowick: cannot open the thing: 42\n\\[restored\\]\n$");
+  EXPECT_EXIT(host::fatal("%s", "100% sure"), ::testing::ExitedWithCode(1),
+              "^marrowick: 100% sure\n$");
+}
+
+TEST(HostExit, TellingTheUserLeavesTheProgramRunning) {
+  ::testing::internal::CaptureStderr();
+  host::tell_user("X error ignored: %s", "BadWindow");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "marrowick: X error ignored: BadWindow\n");
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include <string>
 
 #include "runtime/frontend/runtime_events.h"
+#include "runtime/host/fatal.h"
 
 namespace frontend::window {
 
@@ -252,7 +253,7 @@ int connection_lost(Display*) { rt::display_gone("the connection to the X displa
 int protocol_error(Display* display, XErrorEvent* error) {
   char text[128] = "";
   XGetErrorText(display, error->error_code, text, sizeof text);
-  std::fprintf(stderr, "marrowick: X error ignored: %s (request %d.%d)\n", text,
+  host::tell_user("X error ignored: %s (request %d.%d)", text,
                static_cast<int>(error->request_code), static_cast<int>(error->minor_code));
   return 0;
 }
@@ -297,9 +298,9 @@ bool window_system_reachable(const char* display_name) {
   }
   const char* name = display_name != nullptr ? display_name : std::getenv("DISPLAY");
   if (name == nullptr || *name == '\0') {
-    std::fprintf(stderr, "marrowick: no X display to open the game window on: DISPLAY is not set.\n");
+    host::tell_user("no X display to open the game window on: DISPLAY is not set.");
   } else {
-    std::fprintf(stderr, "marrowick: cannot open the X display \"%s\" for the game window.\n", name);
+    host::tell_user("cannot open the X display \"%s\" for the game window.", name);
   }
   return false;
 }
