@@ -31,13 +31,13 @@ PREFIX ?= /usr/local
         suite-windows suite-plain suite-web suite-asan
 
 deps:
-	@tools/install_deps.sh
+	@tools/install/install_deps.sh
 
 windows-deps:
-	@tools/install_windows_deps.sh
+	@tools/install/install_windows_deps.sh
 
 web-deps:
-	@tools/install_web_deps.sh
+	@tools/install/install_web_deps.sh
 
 # BUILD_NICE runs the builds at a lower priority (make test sets it: its builds run while
 # a suite runs, and give way to it).

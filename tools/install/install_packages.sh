@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Usage: tools/install_packages.sh [--no-install-recommends] PACKAGE...
+# Usage: tools/install/install_packages.sh [--no-install-recommends] PACKAGE...
 # Installs with apt-get those of the Debian packages that are missing, as root or through
 # sudo; does nothing when all are there.
 set -euo pipefail

@@ -10,7 +10,7 @@ packages=(emscripten node-acorn chromium firefox-esr zip python3 dpkg-dev)
 # npm comes with some Node.js builds; Debian's own Node.js has it as a package of its own.
 command -v npm >/dev/null 2>&1 || packages+=(npm)
 "$here/install_packages.sh" --no-install-recommends "${packages[@]}"
-web_tests="$here/../tests/web"
+web_tests="$here/../../tests/web"
 if [ ! -d "$web_tests/node_modules/puppeteer-core" ]; then
   (cd "$web_tests" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 fi
