@@ -63,7 +63,7 @@ build-windows: windows-deps
 windows: windows-deps
 	$(BUILD_NICE) $(WINDOWS_CONFIGURE)
 	$(BUILD_NICE) cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target marrowick marrowick-text
-	$(BUILD_NICE) tools/package_windows.sh $(WINDOWS_BUILD)/game/marrowick.exe $(DIST) \
+	$(BUILD_NICE) tools/packaging/package_windows.sh $(WINDOWS_BUILD)/game/marrowick.exe $(DIST) \
 	  $(WINDOWS_BUILD)/deps/freeglut-source/src
 
 # Both configure and build the Windows tree: where both are asked for, one after the other.
@@ -74,7 +74,7 @@ endif
 # Debian's emscripten in a build tree of its own; the page's files and the program into
 # dist/web, the same into dist/marrowick-web.zip.
 web: web-deps
-	JOBS=$(JOBS) $(BUILD_NICE) tools/build_web.sh $(WEB_BUILD) $(DIST)
+	JOBS=$(JOBS) $(BUILD_NICE) tools/packaging/build_web.sh $(WEB_BUILD) $(DIST)
 
 serve-web: web
 	tools/serve_web.py --port $(WEB_PORT) $(DIST)/web

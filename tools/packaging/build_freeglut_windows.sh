@@ -3,7 +3,7 @@
 # static mingw-w64 library, installed under <deps-dir>/freeglut. Kept between runs: a
 # second call with the library in place does nothing.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 deps=$(mkdir -p "$1" && cd "$1" && pwd)
 prefix=$deps/freeglut
 if [ -f "$prefix/lib/libfreeglut_static.a" ]; then exit 0; fi
@@ -13,7 +13,7 @@ if [ -f "$prefix/lib/libfreeglut_static.a" ]; then exit 0; fi
 # a new build tree takes it from there instead of fetching and building it again.
 key=$( { dpkg-query -W -f='${Version}' freeglut3-dev 2>/dev/null || true
          x86_64-w64-mingw32-gcc-posix --version 2>/dev/null | head -1
-         cat "$0" "$root/tools/fetch_freeglut_source.sh" "$root/cmake/mingw-w64-x86_64.cmake"
+         cat "$0" "$root/tools/packaging/fetch_freeglut_source.sh" "$root/cmake/mingw-w64-x86_64.cmake"
        } | sha256sum | cut -c1-16)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/marrowick/freeglut-windows-$key
 if [ -f "$cache/freeglut/lib/libfreeglut_static.a" ] && [ -f "$cache/src/CMakeLists.txt" ]; then
@@ -22,7 +22,7 @@ if [ -f "$cache/freeglut/lib/libfreeglut_static.a" ] && [ -f "$cache/src/CMakeLi
   rm -rf "$prefix" "$deps/freeglut-source/src"
 fi
 
-"$root/tools/fetch_freeglut_source.sh" "$deps/freeglut-source"
+"$root/tools/packaging/fetch_freeglut_source.sh" "$deps/freeglut-source"
 # A second clone builds it from the compiler cache: paths are made relative to the deps
 # folder, so clones share entries.
 launcher=()

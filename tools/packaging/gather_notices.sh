@@ -13,7 +13,7 @@
 # A platform is an intro and a list of sections (windows_sections, web_sections below),
 # chosen by the case at the end.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 
 fail() {
   echo "gather_notices: $*" >&2
@@ -72,9 +72,9 @@ verbatim_file() {
   cat -- "$1"
 }
 
-# dep5_stanzas <copyright file> --include ... [--exclude ...]: see tools/dep5_stanzas.py.
+# dep5_stanzas <copyright file> --include ... [--exclude ...]: see tools/packaging/dep5_stanzas.py.
 dep5_stanzas() {
-  python3 "$root/tools/dep5_stanzas.py" "$@" || fail "no complete notice in $1"
+  python3 "$root/tools/packaging/dep5_stanzas.py" "$@" || fail "no complete notice in $1"
 }
 
 # gcc_exception <copyright file>: the text of the GCC Runtime Library Exception, from its

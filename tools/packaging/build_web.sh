@@ -4,7 +4,7 @@
 # puts the page into <dist-dir>/web and the same files into <dist-dir>/marrowick-web.zip.
 # The test page (the game with the tests' hooks) stays in <web-build-dir>/test-page.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$1
 dist=$(mkdir -p "$2" && cd "$2" && pwd)
 jobs=${JOBS:-2}
@@ -30,7 +30,7 @@ page_folder() {
   sed -i "s/@BUILD@/$mark/g" "$1/index.html" "$1/marrowick-page.js"
 }
 page_folder "$dist/web" "$build/game"
-"$root/tools/gather_notices.sh" --platform web "$dist/web/THIRD-PARTY-NOTICES.txt"
+"$root/tools/packaging/gather_notices.sh" --platform web "$dist/web/THIRD-PARTY-NOTICES.txt"
 cp "$root/LICENSE" "$dist/web/LICENSE.txt"
 page_folder "$build/test-page" "$build/game/test-page"
 rm -f "$dist/marrowick-web.zip"

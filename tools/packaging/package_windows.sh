@@ -4,9 +4,9 @@
 # notices of the libraries built into the executables into <dist-dir>, and the four into
 # <dist-dir>/marrowick-windows-x64.zip. <freeglut-source> is
 # the FreeGLUT source the executable was built with (<windows-build>/deps/freeglut-source/src,
-# see tools/build_freeglut_windows.sh).
+# see tools/packaging/build_freeglut_windows.sh).
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 exe=$1
 text_exe=$(dirname "$exe")/marrowick-text.exe
 dist=$(mkdir -p "$2" && cd "$2" && pwd)
@@ -22,7 +22,7 @@ crlf() { sed 's/$/\r/' "$1" >"$2"; }
 crlf "$root/game/windows/README-Windows.txt" "$dist/README-Windows.txt"
 notices=$(mktemp)
 trap 'rm -f "$notices"' EXIT
-"$root/tools/gather_notices.sh" --platform windows --freeglut-source "$freeglut_source" "$notices"
+"$root/tools/packaging/gather_notices.sh" --platform windows --freeglut-source "$freeglut_source" "$notices"
 crlf "$notices" "$dist/THIRD-PARTY-NOTICES.txt"
 (cd "$dist" && zip -q -X marrowick-windows-x64.zip marrowick.exe marrowick-text.exe README-Windows.txt \
   THIRD-PARTY-NOTICES.txt)
