@@ -77,7 +77,7 @@ web: web-deps
 	JOBS=$(JOBS) $(BUILD_NICE) tools/packaging/build_web.sh $(WEB_BUILD) $(DIST)
 
 serve-web: web
-	tools/serve_web.py --port $(WEB_PORT) $(DIST)/web
+	tools/run/serve_web.py --port $(WEB_PORT) $(DIST)/web
 
 # make run builds the game alone (not the tests, benchmarks and tools of make build), then
 # starts it; ARGS= passes it arguments: make run ARGS=--terminal plays in this terminal.
@@ -87,7 +87,7 @@ build-game: deps
 	$(BUILD_NICE) cmake --build $(BUILD) -j $(JOBS) --target marrowick
 
 run: build-game
-	@tools/run_game.sh ./$(BUILD)/game/marrowick $(ARGS)
+	@tools/run/run_game.sh ./$(BUILD)/game/marrowick $(ARGS)
 
 PLAIN_SUITE = cd $(BUILD) && ctest -j $(TEST_JOBS) --output-on-failure -LE 'benchmark|web'
 test-plain: build

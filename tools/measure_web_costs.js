@@ -16,7 +16,7 @@
 // and the same browser (the goal: at most 1.2).
 // With --threads, each CPU figure is followed by the threads that spent it (by process
 // type and thread name) and how often each woke.
-// The page is served by tools/serve_web.py with the isolation headers. Nothing here is a
+// The page is served by tools/run/serve_web.py with the isolation headers. Nothing here is a
 // test: it prints the numbers, and the limits beside them.
 'use strict';
 const { spawn } = require('child_process');
@@ -145,7 +145,7 @@ async function waitScreen(page, text) {
 }
 
 async function main() {
-  const server = spawn('python3', [path.join(root, 'tools/serve_web.py'), '--port', '0', '--quiet', folder],
+  const server = spawn('python3', [path.join(root, 'tools/run/serve_web.py'), '--port', '0', '--quiet', folder],
     { stdio: ['ignore', 'pipe', 'inherit'] });
   const url = await new Promise((resolve) => server.stdout.once('data', (d) => resolve(String(d).trim())));
   if (!ENGINES[engine]) throw new Error('no such engine: ' + engine);

@@ -2,7 +2,7 @@
 """Serves the browser build's folder on 127.0.0.1, as a host that sends the headers the
 game's threads need (Cross-Origin-Opener-Policy and Cross-Origin-Embedder-Policy).
 
-Usage: tools/serve_web.py [--port N] [--plain] [--quiet] FOLDER
+Usage: tools/run/serve_web.py [--port N] [--plain] [--quiet] FOLDER
 --plain leaves the headers out, as most static hosts do (the page's service worker then
 adds them). --port 0 picks a free port; the first line printed is the page's address.
 """
