@@ -3,7 +3,7 @@
 # exe started on a private Xvfb, its window up and drawing, the close button's request
 # sent. Every run must end within the bound, with exit code 0. A run that does not end
 # is counted and its Wine processes stopped before the next run starts.
-# Usage: tools/wine_exit_runs.sh <marrowick.exe> <send_close> [runs] [seconds per exit]
+# Usage: tools/wine/wine_exit_runs.sh <marrowick.exe> <send_close> [runs] [seconds per exit]
 # The Wine prefix is MW_WINEPREFIX, or a fresh one of this run's own.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -15,7 +15,7 @@ if [ ! -f "$exe" ]; then
   echo "SKIP: $exe is missing (make windows builds it)"
   exit 77
 fi
-source "$here/../tests/e2e/lib.sh"
+source "$here/../../tests/e2e/lib.sh"
 export MW_WINEPREFIX=${MW_WINEPREFIX:-$E2E_OUT/wine-prefix}
 
 stop_wine() {
