@@ -107,7 +107,7 @@ test-windows: build-windows windows
 
 # A short libFuzzer run of each fuzz harness from its seed corpus (clang).
 test-fuzz: deps
-	tools/run_fuzzers.sh 20
+	tools/fuzz/run_fuzzers.sh 20
 
 # The browser build's number tests under Node.js, then the page played in Debian's
 # chromium, headless (label web in the plain build).

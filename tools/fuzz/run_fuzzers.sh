@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Usage: tools/run_fuzzers.sh SECONDS
+# Usage: tools/fuzz/run_fuzzers.sh SECONDS
 # Builds the libFuzzer harnesses (number formatting, runtime operations) with clang,
 # AddressSanitizer and UBSan in build-fuzz, then runs each for SECONDS, starting from the
 # committed seed corpora, as many at once as there are cores (FUZZ_JOBS sets how many).
 # New inputs collect in build-fuzz/corpus/<harness>; crashes land in build-fuzz/artifacts.
 # Exits non-zero when a harness finds a crash.
 set -euo pipefail
-seconds=${1:?usage: tools/run_fuzzers.sh SECONDS}
-root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:?usage: tools/fuzz/run_fuzzers.sh SECONDS}
+root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$root/build-fuzz
 
 CC=clang CXX=clang++ cmake -S "$root/tools/fuzz" -B "$build" >/dev/null
