@@ -15,7 +15,7 @@ import re
 import sys
 
 HERE = pathlib.Path(__file__).resolve().parent
-ROOT = HERE.parent
+ROOT = HERE.parents[1]
 sys.path.insert(0, str(HERE / "glyphs"))
 
 import png  # noqa: E402
@@ -140,8 +140,8 @@ def main():
         path.parent.mkdir(parents=True, exist_ok=True)
         path.write_bytes(data)
     if stale:
-        print("generate_icons: out of date (run tools/generate_icons.py): " + ", ".join(stale),
-              file=sys.stderr)
+        print("generate_icons: out of date (run tools/generators/generate_icons.py): "
+              + ", ".join(stale), file=sys.stderr)
         return 1
     return 0
 
