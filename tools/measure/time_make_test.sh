@@ -3,7 +3,7 @@
 # (default 3), each in a clone of its own. With --cold each run starts as on a new machine
 # with the packages installed: the compiler cache and the user's cache folder (FreeGLUT for
 # Windows, the Wine prefix) empty; without it they are the machine's own, as in CI.
-# Usage: tools/time_make_test.sh [--cold] [N]      KEEP=1 keeps the clones and logs.
+# Usage: tools/measure/time_make_test.sh [--cold] [N]      KEEP=1 keeps the clones and logs.
 set -euo pipefail
 cold=0
 if [ "${1:-}" = --cold ]; then
@@ -11,8 +11,8 @@ if [ "${1:-}" = --cold ]; then
   shift
 fi
 runs=${1:-3}
-root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/tools/measure_workspace.sh"
+root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/tools/measure/measure_workspace.sh"
 measure_workspace mw-test
 status=0
 for run in $(seq 1 "$runs"); do

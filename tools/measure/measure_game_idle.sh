@@ -4,14 +4,14 @@
 # (the still ones, and the prompt, whose clock is redrawn 30 times a second), the time
 # from the launch to the introduction's first drawn row, and anonymous memory at the
 # prompt after 50 and 500 turns.
-# Usage: tools/measure_game_idle.sh <marrowick> <game_probe> <screen_text> [seconds per screen]
+# Usage: tools/measure/measure_game_idle.sh <marrowick> <game_probe> <screen_text> [seconds per screen]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 game=${1:?marrowick binary}
 probe=${2:?game_probe binary}
 SCREEN_TEXT=${3:?screen_text binary}
 seconds=${4:-10}
-source "$here/../tests/e2e/lib.sh"
+source "$here/../../tests/e2e/lib.sh"
 source "$here/process_cpu.sh"
 
 PROMPT_ROW=22

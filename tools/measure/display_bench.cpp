@@ -14,7 +14,7 @@
 #include "runtime/display/refresh.h"
 #include "runtime/host/host.h"
 #include "runtime/screen/screen_state.h"
-#include "tools/ratio_reporter.h"
+#include "tools/measure/ratio_reporter.h"
 
 namespace {
 

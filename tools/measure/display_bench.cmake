@@ -1,5 +1,5 @@
 # Composition cost against plain memory copies, and an idle mode-12 program for measuring
-# the whole process's CPU use (tools/measure_idle_cpu.sh).
+# the whole process's CPU use (tools/measure/measure_idle_cpu.sh).
 if(MW_BENCHMARKS)
   find_package(benchmark REQUIRED)
   add_executable(display_bench ${CMAKE_CURRENT_LIST_DIR}/display_bench.cpp)

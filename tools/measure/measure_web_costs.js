@@ -1,6 +1,6 @@
 // Measures what the browser page costs, in Debian's chromium (or firefox-esr), headless,
 // on this machine:
-//   node tools/measure_web_costs.js [--engine=chromium|firefox] [--threads] [dist/web] [seconds]
+//   node tools/measure/measure_web_costs.js [--engine=chromium|firefox] [--threads] [dist/web] [seconds]
 // - transfer: every file of the page gzipped (what a host that compresses sends);
 // - navigation to the introduction's first line drawn (the program's reading of the
 //   frame it handed to the canvas), in the page's own clock;
@@ -16,15 +16,15 @@
 // and the same browser (the goal: at most 1.2).
 // With --threads, each CPU figure is followed by the threads that spent it (by process
 // type and thread name) and how often each woke.
-// The page is served by tools/run/serve_web.py with the isolation headers. Nothing here is a
-// test: it prints the numbers, and the limits beside them.
+// The page is served by tools/run/serve_web.py with the isolation headers. Nothing here is
+// a test: it prints the numbers, and the limits beside them.
 'use strict';
 const { spawn } = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
 
-const root = path.resolve(__dirname, '..');
+const root = path.resolve(__dirname, '../..');
 const puppeteer = require(path.join(root, 'tests/web/node_modules/puppeteer-core'));
 const options = process.argv.slice(2).filter((a) => a.startsWith('--'));
 const positional = process.argv.slice(2).filter((a) => !a.startsWith('--'));

@@ -1,4 +1,5 @@
-# Key-to-screen latency of the game in a real window (tools/measure_game_latency.sh).
+# Key-to-screen latency of the game in a real window
+# (tools/measure/measure_game_latency.sh).
 if(MW_BENCHMARKS)
   add_executable(key_latency ${CMAKE_CURRENT_LIST_DIR}/key_latency.cpp)
   target_link_libraries(key_latency PRIVATE X11::X11)

@@ -15,7 +15,7 @@
 
 #include "runtime/strings/string_ops.h"
 #include "runtime/strings/string_storage.h"
-#include "tools/ratio_reporter.h"
+#include "tools/measure/ratio_reporter.h"
 
 // ---- allocation counting ------------------------------------------------------------------
 

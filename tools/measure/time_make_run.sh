@@ -2,10 +2,10 @@
 # Times `make run` as a new player meets it: in a fresh clone of HEAD, with the packages
 # installed but an empty compiler cache, from the command to the game's window on a private
 # Xvfb. Prints the seconds for each of N runs (default 3), each in a clone of its own.
-# Usage: tools/time_make_run.sh [N]
+# Usage: tools/measure/time_make_run.sh [N]
 set -euo pipefail
 runs=${1:-3}
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d /tmp/mw-run.XXXXXX)
 xvfb_pid=
 game_pid=

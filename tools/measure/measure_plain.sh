@@ -5,7 +5,7 @@
 # of each thread while the game waits on the introduction (nothing changes) and at the
 # prompt (the countdown runs, thirty frames a second, none of them printed). The line
 # mode's loop runs on the main thread (shown as "window").
-# Usage: tools/measure_plain.sh <marrowick> [starts] [seconds per screen]
+# Usage: tools/measure/measure_plain.sh <marrowick> [starts] [seconds per screen]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 game=${1:?marrowick binary}

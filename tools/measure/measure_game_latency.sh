@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Key-to-screen latency of the real game window, and the process's CPU use while the
 # command reader waits at its prompt, under a private Xvfb.
-# Usage: tools/measure_game_latency.sh <marrowick> <key_latency> [cycles]
+# Usage: tools/measure/measure_game_latency.sh <marrowick> <key_latency> [cycles]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 game=${1:?marrowick binary}
 probe=${2:?key_latency binary}
 cycles=${3:-100}
-source "$here/../tests/e2e/lib.sh"
+source "$here/../../tests/e2e/lib.sh"
 source "$here/process_cpu.sh"
 start_xvfb
 start_game "$game"

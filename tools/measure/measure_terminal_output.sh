@@ -5,7 +5,7 @@
 # prompt (only the countdown changes, thirty times a second), against what rewriting the
 # whole screen on every frame would send; and the CPU of the process and of each thread
 # on both screens. The terminal loop runs on the main thread (shown as "window").
-# Usage: tools/measure_terminal_output.sh <marrowick> [seconds per screen]
+# Usage: tools/measure/measure_terminal_output.sh <marrowick> [seconds per screen]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 game=${1:?marrowick binary}

@@ -1,4 +1,5 @@
-// Reads the real game window back from the X server for tools/measure_game_idle.sh.
+// Reads the real game window back from the X server for
+// tools/measure/measure_game_idle.sh.
 //
 //   game_probe first-ink <launch time, ns of CLOCK_REALTIME> <seconds>
 //     waits for the window "Untitled", then reads it until any pixel is not black (the
@@ -20,7 +21,7 @@
 #include <string>
 #include <thread>
 
-#include "tools/window_cells.h"
+#include "tools/measure/window_cells.h"
 
 namespace {
 

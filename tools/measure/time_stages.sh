@@ -3,7 +3,7 @@
 # and prints how long each stage took, how much of that its compiler and linker jobs took,
 # and how busy it kept the machine's cores, so that the time of a whole run can be broken
 # down and a stage that mostly waits can be told from one that computes.
-# Usage: tools/time_stages.sh [--cold] [make variables...]   (from anywhere in the project)
+# Usage: tools/measure/time_stages.sh [--cold] [make variables...]   (from anywhere in the project)
 #   --cold  as on a new machine with the packages installed: the compiler cache and the
 #           user's cache folder (FreeGLUT for Windows, the Wine prefix) start empty.
 # KEEP=1 keeps the clone (and with --cold its cache folders) and prints where they are.
@@ -13,8 +13,8 @@ if [ "${1:-}" = --cold ]; then
   cold=1
   shift
 fi
-root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/tools/measure_workspace.sh"
+root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/tools/measure/measure_workspace.sh"
 measure_workspace mw-stages
 git clone -q "$root" "$work/clone"
 # The browser tests' npm packages are installed into the clone as into a new one.

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "tools/window_cells.h"
+#include "tools/measure/window_cells.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-# The game's cost while it waits (tools/measure_game_idle.sh): CPU per screen and thread,
-# the first frame's delay, memory after many turns.
+# The game's cost while it waits (tools/measure/measure_game_idle.sh): CPU per screen and
+# thread, the first frame's delay, memory after many turns.
 if(MW_BENCHMARKS)
   add_executable(game_probe ${CMAKE_CURRENT_LIST_DIR}/game_probe.cpp)
   target_link_libraries(game_probe PRIVATE X11::X11)

@@ -1,6 +1,6 @@
 // A program that shows a mode-12 screen with text-like content and then sits still,
 // waiting for a key, with every runtime thread running: the subject of the idle CPU
-// measurement in tools/measure_idle_cpu.sh.
+// measurement in tools/measure/measure_idle_cpu.sh.
 #include "runtime/program/program.h"
 #include "runtime/screen/screen_state.h"
 #include "runtime/strings/timing.h"
