@@ -31,13 +31,13 @@ PREFIX ?= /usr/local
         suite-windows suite-plain suite-web suite-asan
 
 deps:
-	@tools/install_deps.sh
+	@tools/install/install_deps.sh
 
 windows-deps:
-	@tools/install_windows_deps.sh
+	@tools/install/install_windows_deps.sh
 
 web-deps:
-	@tools/install_web_deps.sh
+	@tools/install/install_web_deps.sh
 
 # BUILD_NICE runs the builds at a lower priority (make test sets it: its builds run while
 # a suite runs, and give way to it).
@@ -63,7 +63,7 @@ build-windows: windows-deps
 windows: windows-deps
 	$(BUILD_NICE) $(WINDOWS_CONFIGURE)
 	$(BUILD_NICE) cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target marrowick marrowick-text
-	$(BUILD_NICE) tools/package_windows.sh $(WINDOWS_BUILD)/game/marrowick.exe $(DIST) \
+	$(BUILD_NICE) tools/packaging/package_windows.sh $(WINDOWS_BUILD)/game/marrowick.exe $(DIST) \
 	  $(WINDOWS_BUILD)/deps/freeglut-source/src
 
 # Both configure and build the Windows tree: where both are asked for, one after the other.
@@ -74,10 +74,10 @@ endif
 # Debian's emscripten in a build tree of its own; the page's files and the program into
 # dist/web, the same into dist/marrowick-web.zip.
 web: web-deps
-	JOBS=$(JOBS) $(BUILD_NICE) tools/build_web.sh $(WEB_BUILD) $(DIST)
+	JOBS=$(JOBS) $(BUILD_NICE) tools/packaging/build_web.sh $(WEB_BUILD) $(DIST)
 
 serve-web: web
-	tools/serve_web.py --port $(WEB_PORT) $(DIST)/web
+	tools/run/serve_web.py --port $(WEB_PORT) $(DIST)/web
 
 # make run builds the game alone (not the tests, benchmarks and tools of make build), then
 # starts it; ARGS= passes it arguments: make run ARGS=--terminal plays in this terminal.
@@ -87,7 +87,7 @@ build-game: deps
 	$(BUILD_NICE) cmake --build $(BUILD) -j $(JOBS) --target marrowick
 
 run: build-game
-	@tools/run_game.sh ./$(BUILD)/game/marrowick $(ARGS)
+	@tools/run/run_game.sh ./$(BUILD)/game/marrowick $(ARGS)
 
 PLAIN_SUITE = cd $(BUILD) && ctest -j $(TEST_JOBS) --output-on-failure -LE 'benchmark|web'
 test-plain: build
@@ -107,7 +107,7 @@ test-windows: build-windows windows
 
 # A short libFuzzer run of each fuzz harness from its seed corpus (clang).
 test-fuzz: deps
-	tools/run_fuzzers.sh 20
+	tools/fuzz/run_fuzzers.sh 20
 
 # The browser build's number tests under Node.js, then the page played in Debian's
 # chromium, headless (label web in the plain build).

@@ -7,10 +7,10 @@ if(MW_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${MW_LAUNCHER})
   set(CMAKE_C_COMPILER_LAUNCHER ${MW_LAUNCHER})
 endif()
-# While MW_JOB_LOG is set (tools/time_stages.sh), every compiler and linker job is timed
-# into that file, so a build's time splits into compiling and linking.
+# While MW_JOB_LOG is set (tools/measure/time_stages.sh), every compiler and linker job is
+# timed into that file, so a build's time splits into compiling and linking.
 if(DEFINED ENV{MW_JOB_LOG} AND NOT "$ENV{MW_JOB_LOG}" STREQUAL "")
-  set(MW_JOB_CLOCK ${MW_CACHE_BASE}/tools/job_clock.sh $ENV{MW_JOB_LOG})
+  set(MW_JOB_CLOCK ${MW_CACHE_BASE}/tools/measure/job_clock.sh $ENV{MW_JOB_LOG})
   foreach(lang C CXX)
     set(CMAKE_${lang}_COMPILER_LAUNCHER ${MW_JOB_CLOCK} compile ${CMAKE_${lang}_COMPILER_LAUNCHER})
     set(CMAKE_${lang}_LINKER_LAUNCHER ${MW_JOB_CLOCK} link)

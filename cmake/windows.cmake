@@ -5,7 +5,7 @@ set(MW_WINDOWS_DEPS ${CMAKE_BINARY_DIR}/deps)
 set(MW_FREEGLUT_ROOT ${MW_WINDOWS_DEPS}/freeglut)
 if(NOT EXISTS ${MW_FREEGLUT_ROOT}/lib/libfreeglut_static.a)
   message(STATUS "Building FreeGLUT for Windows from Debian's source package")
-  execute_process(COMMAND ${CMAKE_SOURCE_DIR}/tools/build_freeglut_windows.sh ${MW_WINDOWS_DEPS}
+  execute_process(COMMAND ${CMAKE_SOURCE_DIR}/tools/packaging/build_freeglut_windows.sh ${MW_WINDOWS_DEPS}
                   RESULT_VARIABLE mw_freeglut_result)
   if(NOT mw_freeglut_result EQUAL 0)
     message(FATAL_ERROR "FreeGLUT for Windows could not be built")

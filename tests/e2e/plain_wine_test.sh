@@ -4,7 +4,7 @@
 # as on Linux (its CR LF line ends read as line feeds), a death ends at the end prompt,
 # and the end of the input closes it on the introduction and on the help screen. Every
 # run ends with exit code 0.
-# Usage: plain_wine_test.sh <marrowick-text.exe> <tools/wine_run.sh> (skipped without the exe)
+# Usage: plain_wine_test.sh <marrowick-text.exe> <tools/wine/wine_run.sh> (skipped without the exe)
 here=$(cd "$(dirname "$0")" && pwd)
 EXE=$1
 WINE_RUN=$2

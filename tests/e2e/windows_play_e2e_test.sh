@@ -8,7 +8,7 @@
 # Every run ends with exit code 0.
 #
 # Environment: WINDOWS_EXE (the packaged marrowick.exe), WINDOWS_ERROR_EXE (the test
-# build), WINE_RUN (tools/wine_run.sh), MW_WINEPREFIX, SEND_CLOSE, SCREEN_TEXT.
+# build), WINE_RUN (tools/wine/wine_run.sh), MW_WINEPREFIX, SEND_CLOSE, SCREEN_TEXT.
 here=$(cd "$(dirname "$0")" && pwd)
 for exe in "$WINDOWS_EXE" "$WINDOWS_ERROR_EXE"; do
   if [ ! -f "$exe" ]; then

@@ -16,6 +16,6 @@ endif()
 if(WIN32)
   add_test(NAME text_plain_windows
            COMMAND timeout 500 bash ${CMAKE_SOURCE_DIR}/tests/e2e/plain_wine_test.sh
-                   $<TARGET_FILE:marrowick-text> ${CMAKE_SOURCE_DIR}/tools/wine_run.sh)
+                   $<TARGET_FILE:marrowick-text> ${CMAKE_SOURCE_DIR}/tools/wine/wine_run.sh)
   set_tests_properties(text_plain_windows PROPERTIES LABELS "text;wine" TIMEOUT 540)
 endif()

@@ -7,7 +7,7 @@
 #
 # Usage: notices_gather_test.sh <source dir>
 source "$(dirname "$0")/lib.sh"
-tools=$1/tools
+tools=$1/tools/packaging
 work=$(mktemp -d "${TMPDIR:-/tmp}/marrowick-notices.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 

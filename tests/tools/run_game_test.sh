@@ -2,7 +2,7 @@
 # make run's starter: without a display it says how to play in the terminal and starts
 # nothing, unless the arguments pick a front end that needs no display; otherwise it starts
 # the game with the arguments as given and ends with its exit code.
-# Usage: run_game_test.sh <tools/run_game.sh>
+# Usage: run_game_test.sh <tools/run/run_game.sh>
 set -euo pipefail
 RUN_GAME=$1
 work=$(mktemp -d "${TMPDIR:-/tmp}/marrowick-run.XXXXXX")

@@ -63,8 +63,8 @@ TEST(HostClock, CalendarMillisecondsAgreeWithTheSecondsAndTheHooks) {
 
 // Tests change the clocks while the runtime's threads read them: every read gives the
 // real clock or one of the fake ones, and a hook, once set, is what the readers see.
-// Under ThreadSanitizer (tools/run_tsan.sh) a replacement that is not published safely
-// shows up as a race.
+// Under ThreadSanitizer (tools/tsan/run_tsan.sh) a replacement that is not published
+// safely shows up as a race.
 TEST(HostHooks, ReplacedWhileAnotherThreadReadsTheClocks) {
   constexpr int64_t kFake = 600'000'000;  // far beyond the real clock of a test
   static std::atomic<bool> stop{false};
