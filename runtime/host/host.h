@@ -46,15 +46,19 @@ struct HostKeyState {
   bool left_alt_down = false;
   bool right_alt_down = false;
 };
-// Reads the lock toggles and the held modifiers from the X server (all false without a
-// display). Callable from any thread: it uses a connection of its own.
+// The lock toggles and the held modifiers. Where the keyboard's state belongs to a window
+// system (X11), the window front end installs the answers; Windows answers for itself;
+// elsewhere all are false. Callable from any thread.
 HostKeyState query_host_key_state();
 // The three lock toggles alone, the held fields left false: what the refresh thread asks
-// for thirty times a second, at a fraction of the full query's cost. The hook answers
-// this as well.
+// for thirty times a second, at a fraction of the full query's cost.
 HostKeyState query_host_lock_toggles();
 using HostKeyStateHook = std::function<HostKeyState()>;
+// One hook answering both queries (a front end with no keyboard state, the tests).
 void set_host_key_state_hook(HostKeyStateHook hook);
+// A hook for each query (the window system's keyboard). An empty hook restores the
+// platform's own answer.
+void set_host_key_state_hooks(HostKeyStateHook held_and_toggles, HostKeyStateHook toggles);
 
 // ---- threads and sleeps ------------------------------------------------------------
 void start_thread(void (*body)());  // detached, default stack

@@ -43,6 +43,7 @@ struct Hooks {
   PublishedHook<ExitHook> exit;
   PublishedHook<MessageBoxHook> message_box;
   PublishedHook<HostKeyStateHook> key_state;
+  PublishedHook<HostKeyStateHook> lock_toggles;
 };
 
 // Never destroyed: detached threads may still read a clock while the process ends.
@@ -104,11 +105,16 @@ HostKeyState query_host_key_state() {
 }
 
 HostKeyState query_host_lock_toggles() {
-  if (const HostKeyStateHook* hook = hooks().key_state.current()) return (*hook)();
+  if (const HostKeyStateHook* hook = hooks().lock_toggles.current()) return (*hook)();
   return native::query_host_lock_toggles();
 }
 
-void set_host_key_state_hook(HostKeyStateHook hook) { hooks().key_state.replace(std::move(hook)); }
+void set_host_key_state_hook(HostKeyStateHook hook) { set_host_key_state_hooks(hook, hook); }
+
+void set_host_key_state_hooks(HostKeyStateHook held_and_toggles, HostKeyStateHook toggles) {
+  hooks().key_state.replace(std::move(held_and_toggles));
+  hooks().lock_toggles.replace(std::move(toggles));
+}
 
 void process_exit(int code) {
   run_before_exit();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/frontend/window/window.h"
+#include "runtime/frontend/window/window_loop.h"
 #include "runtime/host/host.h"
 
 namespace {
@@ -25,6 +26,7 @@ int show_box(const char* buttons, const char* caption, const char* text) {
 }
 
 int print_key_state() {
+  frontend::window::use_window_system_key_state();
   host::HostKeyState s = host::query_host_key_state();
   std::printf("caps=%d num=%d scroll=%d scroll_down=%d lshift=%d rshift=%d lctrl=%d rctrl=%d "
               "lalt=%d ralt=%d\n",

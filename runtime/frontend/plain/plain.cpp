@@ -272,8 +272,8 @@ class Loop {
 // ---- the front end --------------------------------------------------------------
 
 bool can_start(int, char**) {
-  // Lines tell no lock lights nor held modifiers, and the game must not ask an X server
-  // that may not be there (or be another machine's) for them.
+  // Lines tell no lock lights nor held modifiers; the keyboard of the machine the game
+  // runs on (Windows would answer for its own) may not be the player's.
   host::set_host_key_state_hook([] { return host::HostKeyState{}; });
   g_plain.loop_thread.store(std::this_thread::get_id());
   return true;

@@ -227,8 +227,8 @@ bool can_start(int, char**) {
     host::tell_user("this terminal (TERM=dumb) cannot place the cursor.");
     return false;
   }
-  // A terminal tells no lock lights nor held modifiers, and the game must not ask an X
-  // server that may not be there (or be another machine's) for them.
+  // A terminal tells no lock lights nor held modifiers; the keyboard of the machine the
+  // game runs on (Windows would answer for its own) may not be the player's.
   host::set_host_key_state_hook([] { return host::HostKeyState{}; });
   g_terminal.loop_thread.store(std::this_thread::get_id());
   return true;

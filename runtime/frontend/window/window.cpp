@@ -206,7 +206,9 @@ void toolkit_failed(const char* format, va_list arguments) {
 }
 
 bool can_start(int argc, char** argv) {
-  return window_system_reachable(display_option(argc, argv));
+  if (!window_system_reachable(display_option(argc, argv))) return false;
+  use_window_system_key_state();
+  return true;
 }
 
 [[noreturn]] void create_window_and_run(int& argc, char** argv) {

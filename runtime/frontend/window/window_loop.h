@@ -44,6 +44,11 @@ uint32_t key_callback_modifiers(uint32_t toolkit_modifiers);
 // here on a lost connection ends the process once, with a message.
 bool window_system_reachable(const char* display_name);
 
+// Makes the host's key state queries ask the window system (X11: the server's keyboard
+// and its lock indicators), before the runtime's threads ask. Windows answers them in
+// the host layer itself.
+void use_window_system_key_state();
+
 // Names the window's class for the desktop (the X11 WM_CLASS), so that a shell matches
 // the window with its menu entry and icon. Windows keeps the toolkit's class name.
 void name_window_class(const char* name);

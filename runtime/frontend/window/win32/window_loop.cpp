@@ -97,6 +97,8 @@ void subclass_toolkit_window() {
 // process; on Windows a desktop to create it on is always there.
 bool window_system_reachable(const char*) { return true; }
 
+void use_window_system_key_state() {}
+
 void name_window_class(const char*) {}
 
 void run_window_loop(const WindowEventSink& sink) {

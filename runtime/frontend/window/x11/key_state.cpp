@@ -1,4 +1,6 @@
-// The host's lock toggles and held modifiers, read from the X server. The refresh
+// The host's lock toggles and held modifiers, read from the X server: the window front
+// end installs these as the host's key state, so that only a game that opens a window
+// talks to X. The refresh
 // thread asks for the toggles on every other pass, so it keeps one connection of its own
 // (Xlib connections must not be shared between threads without locking), and the
 // toggles cost one request once the indicators' places are known. The full query is
@@ -14,10 +16,12 @@
 
 #include <mutex>
 
+#include "runtime/frontend/window/window_loop.h"
 #include "runtime/host/host.h"
-#include "runtime/host/native.h"
 
-namespace host {
+namespace frontend::window {
+
+using host::HostKeyState;
 
 namespace {
 
@@ -108,9 +112,7 @@ ThreadConnection& this_threads_connection() {
   return *connection;
 }
 
-}  // namespace
-
-HostKeyState native::query_host_key_state() {
+HostKeyState held_keys_and_toggles() {
   ThreadConnection c;
   Display* d = c.get();
   if (d == nullptr) return {};
@@ -119,11 +121,17 @@ HostKeyState native::query_host_key_state() {
   return s;
 }
 
-HostKeyState native::query_host_lock_toggles() {
+HostKeyState lock_toggles() {
   ThreadConnection& c = this_threads_connection();
   Display* d = c.get();
   if (d == nullptr) return {};
   return read_toggles(c, d);
 }
 
-}  // namespace host
+}  // namespace
+
+void use_window_system_key_state() {
+  host::set_host_key_state_hooks(held_keys_and_toggles, lock_toggles);
+}
+
+}  // namespace frontend::window

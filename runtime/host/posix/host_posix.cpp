@@ -1,4 +1,6 @@
-// Clocks, threads, floating point, signals, paths and the process exit.
+// Clocks, threads, floating point, signals, paths and the process exit on POSIX systems
+// (Linux, and the browser build's emulated one). No display is needed here: the keyboard's
+// state belongs to the window system, and the window front end answers for it.
 #include "runtime/host/host.h"
 #include "runtime/host/native.h"
 
@@ -99,6 +101,9 @@ void install_arithmetic_fault_handler(void (*report)()) {
 }
 
 void native::process_exit(int code) { std::_Exit(code); }
+
+HostKeyState native::query_host_key_state() { return {}; }
+HostKeyState native::query_host_lock_toggles() { return {}; }
 
 std::string executable_path() {
   std::vector<char> buffer(65536);
