@@ -10,6 +10,7 @@
 #include "runtime/core/refresh_wake.h"
 #include "runtime/core/script_wake.h"
 #include "runtime/host/host.h"
+#include "runtime/host/trace.h"
 
 namespace rt {
 
@@ -31,6 +32,7 @@ void wait_while_paused_or_park() {
     const uint64_t seen = script_wake_count();  // before the checks: no wake is missed
     if (exit_is_in_progress()) park_script_thread();
     if (!is_paused()) return;
+    MW_TRACE(waits, "script held by Pause");
     begin_script_quiet();
     wait_for_script_wake(seen, kPauseWaitLimitMs);
     end_script_quiet();

@@ -5,6 +5,7 @@
 #include "runtime/core/error_messages.h"
 #include "runtime/core/script_wake.h"
 #include "runtime/host/host.h"
+#include "runtime/host/trace.h"
 
 namespace rt {
 
@@ -31,6 +32,7 @@ ErrorCode raise_error(int64_t code) {
     host::process_exit(0);
   }
   if (code <= 0) code = kErrIllegalFunctionCall;
+  MW_TRACE(events, "error %lld raised", static_cast<long long>(code));
   // First error wins: only a change from "none" records the new code.
   uint32_t expected = 0;
   g_errors.pending_error.compare_exchange_strong(expected, static_cast<uint32_t>(code));

@@ -3,6 +3,7 @@
 #include "runtime/core/events.h"
 #include "runtime/core/script_wake.h"
 #include "runtime/host/host.h"
+#include "runtime/host/trace.h"
 
 namespace rt {
 
@@ -28,6 +29,7 @@ void park_script_thread() {
 }
 
 void run_exit_sequence() {
+  MW_TRACE(events, "exit sequence starts (exit code %d)", exit_code.load());
   exit_in_progress.store(1);
   signal_event_pending();  // a running or sleeping script reaches its checkpoint and parks
   wake_timed_event_scanner();

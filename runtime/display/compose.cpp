@@ -12,6 +12,7 @@
 #include "runtime/display/indexed_pixels.h"
 #include "runtime/display/refresh.h"
 #include "runtime/host/host.h"
+#include "runtime/host/trace.h"
 #include "runtime/screen/display_sync.h"
 #include "runtime/screen/fonts.h"
 #include "runtime/screen/image.h"
@@ -221,6 +222,8 @@ void publish_frame(RowBand changed) {
   slot.paper = g_composer.page_paper;
   previous_frame_valid.store(1);
   r.latest.store(next, std::memory_order_release);
+  MW_TRACE(frames, "frame %llu published in slot %d, rows %d-%d changed",
+           static_cast<unsigned long long>(slot.serial), next, changed.first, changed.end - 1);
   if (r.oldest.load(std::memory_order_relaxed) == 0) r.oldest.store(next, std::memory_order_release);
   if (void (*listener)() = g_composer.frame_listener.load(std::memory_order_acquire)) listener();
 }

@@ -40,8 +40,10 @@
 #include "runtime/core/low_memory.h"
 #include "runtime/core/refresh_wake.h"
 #include "runtime/core/script_wake.h"
+#include "runtime/display/key_text.h"
 #include "runtime/display/key_translation_table.h"
 #include "runtime/host/host.h"
+#include "runtime/host/trace.h"
 #include "runtime/strings/string_storage.h"
 
 namespace rt {
@@ -199,6 +201,7 @@ void hit_append(int32_t code) {
   uint32_t read = g_keyboard.hit_read.load(std::memory_order_acquire);
   if (next == read) {
     // Full: the oldest code is lost, unless the reader has just taken it.
+    MW_TRACE(keys, "key-hit queue full: its oldest code is dropped");
     g_keyboard.hit_read.compare_exchange_strong(read, (read + 1) % kKeyHitQueueSize,
                                                 std::memory_order_acq_rel);
   }
@@ -219,7 +222,12 @@ void ring_store(RingEntry entry) {
   const uint8_t head = low_memory_byte(kKeyboardRingHead).load(std::memory_order_acquire);
   if (!valid_ring_offset(tail) || !valid_ring_offset(head)) return;
   const uint8_t next = next_ring_offset(tail);
-  if (next == head) return;
+  if (next == head) {
+    MW_TRACE(keys, "keyboard ring full (15 entries): %02X %02X dropped", entry.character,
+             entry.scan);
+    return;
+  }
+  MW_TRACE(keys, "keyboard ring gets %02X %02X", entry.character, entry.scan);
   low_memory_write_u8(kBiosDataArea + tail, entry.character);
   low_memory_write_u8(kBiosDataArea + tail + 1, entry.scan);
   low_memory_byte(kKeyboardRingTail).store(next, std::memory_order_release);
@@ -294,19 +302,25 @@ void press(int32_t code) {
   held_add(code);
 
   if (code == kKeyBreak || (code == kKeyScrollLock && ctrl_held())) {
+    MW_TRACE(keys, "Break: %s", program_handles_closing() ? "close request" : "stop");
     request_break();
     return;
   }
   if (code == kKeyPause || (code == kKeyNumLockState && ctrl_held())) {
+    MW_TRACE(keys, "Pause: the script is held");
     set_paused(true);
     signal_event_pending();
     return;
   }
   if (is_paused()) {
+    MW_TRACE(keys, "%s ends the pause and is not typed", key_text(Key{code}).c_str());
     set_paused(false);  // this key only ends the pause
     return;
   }
-  if (code == 13 && alt_held()) return;  // Alt+Enter belongs to the window
+  if (code == 13 && alt_held()) {
+    MW_TRACE(keys, "Alt+Enter belongs to the window: not typed");
+    return;
+  }
 
   hit_append(code);
 
@@ -403,7 +417,10 @@ void pace_read(bool yields) {
       begin_script_quiet();  // nothing is drawn until a key or an event
       g_tally.asleep.store(true, std::memory_order_release);
     }
+    MW_TRACE(waits, "script sleeps in a key read (at most %lld ms%s)",
+             static_cast<long long>(limit), reads_only ? ", screen quiet" : "");
     const bool woken = wait_for_script_wake(p.events_seen, limit);
+    MW_TRACE(waits, "script wakes in a key read (%s)", woken ? "woken" : "time up");
     if (reads_only) {
       g_tally.asleep.store(false, std::memory_order_release);
       end_script_quiet();
@@ -437,6 +454,7 @@ void note_read(bool empty, uint64_t seen) {
 // ---- entry points ------------------------------------------------------------------
 
 void key_pressed(int32_t code) {
+  MW_TRACE(keys, "keyboard takes %s down", key_text(Key{code}).c_str());
   // Negative codes are releases in the queue's code space; a press cannot carry one.
   if (code < 0) return;
   {
@@ -448,6 +466,7 @@ void key_pressed(int32_t code) {
 }
 
 void key_released(int32_t code) {
+  MW_TRACE(keys, "keyboard takes %s up", key_text(Key{code}).c_str());
   if (code < 0) return;
   {
     std::lock_guard<std::mutex> lock(g_keyboard.guard);
@@ -486,6 +505,7 @@ std::vector<int32_t> held_keys() {
 }
 
 void take_key_event(const KeyEvent& event) {
+  MW_TRACE(keys, "keyboard takes %s", key_event_text(event).c_str());
   if (event.key.code < 0) return;
   bool pressed = false;
   {
@@ -574,6 +594,7 @@ StringValue* read_key() {
   // A character alone, a lone zero byte, or a zero byte followed by the scan code.
   result->length = (character != 0 || scan == 0) ? 1 : 2;
   low_memory_byte(kKeyboardRingHead).store(next_ring_offset(head), std::memory_order_release);
+  MW_TRACE(keys, "script reads %02X %02X from the ring", character, scan);
   note_read(false, seen);
   tally_read(false, false);
   return result;
@@ -596,6 +617,7 @@ int32_t read_key_hit() {
     // Fails only when a full queue dropped this code meanwhile; then take the next one.
     if (g_keyboard.hit_read.compare_exchange_weak(read, (read + 1) % kKeyHitQueueSize,
                                                   std::memory_order_acq_rel)) {
+      MW_TRACE(keys, "script reads key-hit code %d", code);
       note_read(false, seen);
       tally_read(false, true);
       return code;

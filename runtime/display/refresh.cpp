@@ -23,6 +23,7 @@
 #include "runtime/core/script_wake.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/host/host.h"
+#include "runtime/host/trace.h"
 #include "runtime/screen/display_sync.h"
 #include "runtime/strings/timing.h"
 
@@ -139,7 +140,9 @@ int64_t wait_for_next_pass(int64_t start_us, int64_t done) {
       limit_ms = std::clamp<int64_t>((left_us + 999) / 1000, 0, limit_ms);
     }
     g_refresh.idle_sleeps.fetch_add(1, std::memory_order_relaxed);
-    wait_for_refresh_wake(seen, limit_ms);
+    MW_TRACE(waits, "refresh thread idles (at most %lld ms)", static_cast<long long>(limit_ms));
+    const bool woken = wait_for_refresh_wake(seen, limit_ms);
+    MW_TRACE(waits, "refresh thread wakes (%s)", woken ? "woken" : "time up");
     // The pass whose moment came last runs now, late by less than a pass: sooner than
     // the one after it would have, and without a second sleep to reach the grid.
     const int64_t now_us = host::monotonic_microseconds();

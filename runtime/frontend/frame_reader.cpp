@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "runtime/display/refresh.h"
+#include "runtime/host/trace.h"
 
 namespace frontend {
 
@@ -43,6 +44,8 @@ bool FrameReader::take(rt::ScreenText& screen) {
     }
   }
   rt::read_screen_rows(rt::frame_pixels(frame), first, last, screen);
+  MW_TRACE(frames, "text read from frame %llu, rows %d-%d",
+           static_cast<unsigned long long>(frame.serial), first, last);
   seen_ = latest;
   width_ = frame.width;
   height_ = frame.height;

@@ -10,6 +10,7 @@
 #include "runtime/core/script_wake.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/host/fatal.h"
+#include "runtime/host/trace.h"
 
 namespace rt {
 
@@ -31,6 +32,7 @@ bool is_toggle_state(int32_t code) {
 
 void window_event_hook(int32_t kind, int32_t a, int32_t b) {
   if (kind == kCloseEvent) {
+    MW_TRACE(events, "close requested");
     request_close(CloseReason::window_closed);
     raise_script_wake();  // a script that handles the close itself may be asleep in a read
     return;
@@ -43,12 +45,14 @@ void window_event_hook(int32_t kind, int32_t a, int32_t b) {
 void close_request() { window_event_hook(kCloseEvent, 0, 0); }
 
 void focus_lost() {
+  MW_TRACE(events, "focus lost: held keys go up");
   for (int32_t code : held_keys()) {
     if (!is_toggle_state(code)) key_released(code);
   }
 }
 
 void focus_gained(const host::HostKeyState& held) {
+  MW_TRACE(events, "focus gained");
   const std::pair<bool, int32_t> modifiers[] = {
       {held.left_shift_down, kKeyLeftShift}, {held.right_shift_down, kKeyRightShift},
       {held.left_ctrl_down, kKeyLeftCtrl},   {held.right_ctrl_down, kKeyRightCtrl},
@@ -71,6 +75,7 @@ void focus_gained(const host::HostKeyState& held) {
 }
 
 void display_gone(const char* what) {
+  MW_TRACE(events, "display gone: %s", what);
   if (g_display_gone.exchange(true)) {
     for (;;) host::sleep_milliseconds(kOtherThreadWaitMs);
   }

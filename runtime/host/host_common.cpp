@@ -8,6 +8,7 @@
 
 #include "runtime/host/host.h"
 #include "runtime/host/native.h"
+#include "runtime/host/trace.h"
 
 namespace host {
 
@@ -89,12 +90,33 @@ bool local_milliseconds_of_day(int64_t calendar_ms, int64_t& out) {
   return true;
 }
 
-MessageBoxAnswer message_box(const std::string& text, const std::string& caption,
-                             MessageBoxButtons buttons) {
+namespace {
+
+MessageBoxAnswer ask(const std::string& text, const std::string& caption,
+                     MessageBoxButtons buttons) {
   if (const MessageBoxHook* hook = hooks().message_box.current())
     return (*hook)(text, caption, buttons);
   if (auto answer = front_end_message_box(text, caption, buttons)) return *answer;
   return native::message_box(text, caption, buttons);
+}
+
+const char* answer_name(MessageBoxAnswer answer) {
+  switch (answer) {
+    case MessageBoxAnswer::Yes: return "Yes";
+    case MessageBoxAnswer::No: return "No";
+    case MessageBoxAnswer::Ok: return "OK";
+  }
+  return "?";
+}
+
+}  // namespace
+
+MessageBoxAnswer message_box(const std::string& text, const std::string& caption,
+                             MessageBoxButtons buttons) {
+  MW_TRACE(events, "dialog \"%s\" shown", caption.c_str());
+  const MessageBoxAnswer answer = ask(text, caption, buttons);
+  MW_TRACE(events, "dialog \"%s\" answered %s", caption.c_str(), answer_name(answer));
+  return answer;
 }
 
 void set_message_box_hook(MessageBoxHook hook) { hooks().message_box.replace(std::move(hook)); }

@@ -13,6 +13,7 @@
 #include "runtime/frontend/choice.h"
 #include "runtime/host/fatal.h"
 #include "runtime/host/host.h"
+#include "runtime/host/trace.h"
 #include "runtime/program/program.h"
 #include "runtime/program/usage.h"
 #include "runtime/screen/display_sync.h"
@@ -111,6 +112,7 @@ const frontend::FrontEnd& front_end_or_exit(const frontend::OwnOptions& options)
 
 int runtime_main(int argc, char** argv, ScriptBody script) {
   host::open_closed_standard_streams();
+  host::start_trace_from_environment();
   frontend::OwnOptions options = frontend::take_own_options(argc, argv);
   const frontend::FrontEnd& front_end = front_end_or_exit(options);
   int rest_count = options.rest_count();

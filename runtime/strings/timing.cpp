@@ -15,6 +15,7 @@
 #include "runtime/core/key_signals.h"
 #include "runtime/core/script_wake.h"
 #include "runtime/host/host.h"
+#include "runtime/host/trace.h"
 
 namespace rt {
 
@@ -182,7 +183,10 @@ void sleep_until_key(int32_t seconds, bool seconds_given) {
     if (key_press_signalled() || exit_is_in_progress()) return;
     if (limit <= 0) {
       // Every key press and everything the checkpoint acts on wakes the script.
-      if (event_pending.load() == 0) sleep_on_script_wake(seen, kKeySleepLimitMs);
+      if (event_pending.load() == 0) {
+        MW_TRACE(waits, "script sleeps until a key");
+        sleep_on_script_wake(seen, kKeySleepLimitMs);
+      }
       continue;
     }
     int64_t now = elapsed_milliseconds();

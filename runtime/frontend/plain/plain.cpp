@@ -22,6 +22,7 @@
 #include "runtime/frontend/plain/transcript.h"
 #include "runtime/frontend/runtime_events.h"
 #include "runtime/host/fatal.h"
+#include "runtime/host/trace.h"
 
 namespace frontend::plain {
 
@@ -137,6 +138,7 @@ class Loop {
   }
 
   void type_line(const std::string& line) {
+    MW_TRACE(keys, "plain types the line \"%s\" and Enter", line.c_str());
     const Observation before = observe();
     const size_t longest = screen_.columns > 0 ? static_cast<size_t>(screen_.columns) : kDefaultLongestTyped;
     for (uint8_t key : line_keys(line, longest)) type_key(key);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/display/key_text.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/frontend/frame_reader.h"
 #include "runtime/frontend/runtime_events.h"
@@ -21,6 +22,7 @@
 #include "runtime/frontend/terminal/overlays.h"
 #include "runtime/frontend/terminal/terminal_io.h"
 #include "runtime/host/fatal.h"
+#include "runtime/host/trace.h"
 
 namespace frontend::terminal {
 
@@ -65,6 +67,16 @@ int64_t now_ms() {
 }
 
 // ---- keys into the keyboard model ---------------------------------------------------
+
+void trace_bytes(const std::string& input) {
+  std::string hex;
+  for (unsigned char byte : input) {
+    char two[4];
+    std::snprintf(two, sizeof two, " %02x", byte);
+    hex += two;
+  }
+  MW_TRACE(keys, "terminal reads%s", hex.c_str());
+}
 
 // A terminal tells neither modifier keys nor releases: the modifiers a key came with go
 // down before it (Shift, Ctrl, Alt) and up after it (in the reverse order), and each key
@@ -132,6 +144,7 @@ class Loop {
   void take_keys(const std::string& input) {
     std::vector<rt::KeyEvent> keys;
     if (!input.empty()) {
+      if (host::tracing(host::TraceTopic::keys)) trace_bytes(input);
       parser_.feed(input, keys);
       if (parser_.waiting()) escape_deadline_ = now_ms() + escape_wait_ms();
     } else if (parser_.waiting() && now_ms() >= escape_deadline_) {
@@ -139,8 +152,13 @@ class Loop {
     }
     // Behind the notice the player sees neither the game nor the box: keys act on
     // nothing they cannot see.
-    if (showing_notice()) return;
+    if (showing_notice()) {
+      MW_TRACE(keys, "terminal: %zu keys behind the notice act on nothing", keys.size());
+      return;
+    }
     for (const rt::KeyEvent& key : keys) {
+      MW_TRACE(keys, "terminal key %s%s", rt::key_event_text(key).c_str(),
+               box_ ? " (for the dialog)" : "");
       if (box_) {
         if (auto answer = answer_of_key(key, box_->buttons)) g_terminal.box.answer(box_->serial, *answer);
       } else {

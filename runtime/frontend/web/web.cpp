@@ -19,6 +19,7 @@
 #include "runtime/frontend/web/live_text.h"
 #include "runtime/frontend/web/page_frames.h"
 #include "runtime/frontend/web/text_view.h"
+#include "runtime/host/trace.h"
 
 namespace frontend::web {
 
@@ -201,6 +202,7 @@ EMSCRIPTEN_KEEPALIVE void mw_web_key(const char* code, const char* key, int down
   if (caps_was != (caps != 0) || num_was != (num != 0) || scroll_was != (scroll != 0))
     rt::lock_keys_changed();
   const uint32_t modifiers = dom_modifiers(shift != 0, ctrl != 0, alt != 0);
+  MW_TRACE(keys, "page: DOM code %s key \"%s\" %s", code, key, down ? "down" : "up");
   if (down) {
     const std::optional<rt::Key> k = dom_key(code, key, modifiers);
     if (!k) return;
@@ -214,6 +216,9 @@ EMSCRIPTEN_KEEPALIVE void mw_web_key(const char* code, const char* key, int down
     rt::take_key_event(rt::KeyEvent{*k, false, modifiers});
   }
 }
+
+// The page's ?trace=: the trace log's topics, written to the console.
+EMSCRIPTEN_KEEPALIVE void mw_web_trace(const char* setting) { host::start_trace(setting); }
 
 // The page lost the keys (another window, another tab): nothing stays held.
 EMSCRIPTEN_KEEPALIVE void mw_web_focus(int gained) {

@@ -15,6 +15,7 @@
 #include "runtime/display/refresh.h"
 #include "runtime/frontend/window/frame_blit.h"
 #include "runtime/frontend/window/gl_features.h"
+#include "runtime/host/trace.h"
 
 namespace frontend::window {
 
@@ -238,6 +239,8 @@ void present_latest_frame() {
   if (forced) --p.redraws_due;
   p.place = place_frame(frame.width, frame.height, p.window_width, p.window_height);
   frame.drawn.store(1, std::memory_order_relaxed);
+  MW_TRACE(frames, "window draws frame %llu%s", static_cast<unsigned long long>(frame.serial),
+           forced ? " (redraw)" : "");
   draw_frame(frame, forced);
   take_frames_in_hand(rt::latest_frame());
   // While paused the window keeps the picture it shows.

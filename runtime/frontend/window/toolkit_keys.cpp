@@ -3,6 +3,7 @@
 #include "runtime/display/keyboard.h"
 #include "runtime/frontend/window/toolkit_key_table.h"
 #include "runtime/frontend/window/window_loop.h"
+#include "runtime/host/trace.h"
 
 namespace frontend::window {
 
@@ -37,14 +38,17 @@ std::optional<rt::Key> toolkit_special_key(int32_t special) {
 // has (on X11 they count Caps Lock as Shift); the modifiers the model follows are the
 // platform's own where it tells them apart.
 void translate_char_key(int32_t character, bool press, uint32_t modifiers) {
+  MW_TRACE(keys, "window: toolkit character %d %s, toolkit modifiers %u", character,
+           press ? "down" : "up", modifiers);
   rt::take_key_event(rt::KeyEvent{toolkit_character_key(character, modifiers), press,
                                   key_callback_modifiers(modifiers)});
 }
 
 void translate_special_key(int32_t special, bool press, uint32_t modifiers) {
-  if (const std::optional<rt::Key> key = toolkit_special_key(special)) {
-    rt::take_key_event(rt::KeyEvent{*key, press, key_callback_modifiers(modifiers)});
-  }
+  const std::optional<rt::Key> key = toolkit_special_key(special);
+  MW_TRACE(keys, "window: toolkit special key %d %s%s", special, press ? "down" : "up",
+           key ? "" : ", not a key of the game");
+  if (key) rt::take_key_event(rt::KeyEvent{*key, press, key_callback_modifiers(modifiers)});
 }
 
 }  // namespace frontend::window

@@ -471,6 +471,9 @@ const MarrowickPage = (() => {
   function started() {
     keyText = Module._malloc(64);
     keyCode = Module._malloc(64);
+    // A page has no environment: ?trace=keys,frames asks for the trace log, in the console.
+    const trace = new URLSearchParams(location.search).get('trace');
+    if (trace) Module._mw_web_trace(putString(keyText, trace.slice(0, 60)));
     running = true;
     waitForFrames();
     canvas.focus();
