@@ -1,10 +1,6 @@
-// The script thread's entry and the end of the program: the "Press any key to continue"
-// wait, after which the refresh thread ends the process.
-#include <string>
-
-#include "runtime/core/arithmetic_fault.h"
+// The end of the program: the "Press any key to continue" wait, after which the refresh
+// thread ends the process.
 #include "runtime/core/close_requests.h"
-#include "runtime/core/command_line.h"
 #include "runtime/core/exit_sequence.h"
 #include "runtime/core/refresh_wake.h"
 #include "runtime/display/keyboard.h"
@@ -20,12 +16,6 @@ namespace rt {
 namespace {
 
 constexpr char kEndPrompt[] = "Press any key to continue";
-
-struct ScriptThreadState {
-  ScriptBody script = nullptr;
-  bool precision_set = false;  // the control word is set once per process
-};
-ScriptThreadState g_script;
 
 // Reads one key and releases the temporary it came in; true when there was one.
 bool take_key() {
@@ -64,33 +54,6 @@ void wait_for_any_key() {
 }
 
 }  // namespace
-
-void set_script_body(ScriptBody script) { g_script.script = script; }
-
-void run_chaining_check() {
-  StringValue* line = command_line();
-  std::string text(reinterpret_cast<const char*>(line->data), static_cast<size_t>(line->length));
-  std::optional<std::string> file = chain_handover_file(text);
-  if (!file) return;
-  // A missing or unreadable hand-over file leaves the directory as it is; the suffix
-  // is ours, not the user's, so it goes either way.
-  if (std::optional<std::string> directory = take_chain_handover(*file)) {
-    host::change_directory(*directory);
-  }
-  std::string stripped = strip_chain_suffix(text);
-  set_command_line(stripped.data(), static_cast<int32_t>(stripped.size()));
-}
-
-void script_thread_entry() {
-  if (!g_script.precision_set) {
-    g_script.precision_set = true;
-    host::set_extended_precision();
-  }
-  host::install_arithmetic_fault_handler(report_arithmetic_fault);
-  run_chaining_check();
-  if (g_script.script != nullptr) g_script.script();
-  end_program();
-}
 
 void end_program() {
   // No file service is part of this program, so there are no open files to close.

@@ -25,10 +25,8 @@ namespace rt {
 
 namespace {
 
-struct FrameState {
-  StringValue* command_line = nullptr;
-};
-FrameState g_frame;
+// The script's command-line string, which the script may read at any time.
+StringValue* g_command_line = nullptr;
 
 // Best effort: a folder that cannot be entered leaves the directory as it was.
 void change_to_executable_folder() {
@@ -38,8 +36,8 @@ void change_to_executable_folder() {
 }  // namespace
 
 StringValue* command_line() {
-  if (g_frame.command_line == nullptr) set_command_line("", 0);
-  return g_frame.command_line;
+  if (g_command_line == nullptr) set_command_line("", 0);
+  return g_command_line;
 }
 
 void set_command_line(const char* bytes, int32_t length) {
@@ -47,8 +45,8 @@ void set_command_line(const char* bytes, int32_t length) {
   StringValue* s = string_new(length, false);
   if (s == nullptr) return;
   if (length > 0) std::memcpy(s->data, bytes, static_cast<size_t>(length));
-  if (g_frame.command_line != nullptr) string_release(g_frame.command_line);
-  g_frame.command_line = s;
+  if (g_command_line != nullptr) string_release(g_command_line);
+  g_command_line = s;
 }
 
 void start_runtime_threads() {

@@ -71,7 +71,7 @@ class Loop {
   Loop() : rule_(observe()) {}
 
   void turn() {
-    const io::Happenings happened = io::wait(wait_limit_ms(), lines_.size() < kMostQueuedLines);
+    const io::WaitResult happened = io::wait(wait_limit_ms(), lines_.size() < kMostQueuedLines);
     splitter_.feed(happened.input, lines_);
     if (happened.input_ended && !input_ended_) {
       splitter_.finish(lines_);

@@ -16,7 +16,7 @@ bool start();
 // Puts back what start changed. Any thread; once done, it is not done again.
 void leave();
 
-struct Happenings {
+struct WaitResult {
   std::string input;          // the bytes that came in
   bool input_ended = false;   // end of input, or a read error
   bool close_signal = false;
@@ -24,7 +24,7 @@ struct Happenings {
 };
 // Waits up to `timeout_ms` (negative: no limit) for input, a signal or a wake, and tells
 // what happened. Input is read only while `want_input`. Only the loop's thread calls it.
-Happenings wait(int64_t timeout_ms, bool want_input);
+WaitResult wait(int64_t timeout_ms, bool want_input);
 // Ends a wait. Any thread; it never blocks.
 void wake();
 

@@ -109,7 +109,7 @@ class Loop {
   Loop() : writer_(color_mode_of(std::getenv("COLORTERM"), std::getenv("TERM"))) {}
 
   void turn() {
-    const io::Happenings happened = io::wait(wait_limit_ms());
+    const io::WaitResult happened = io::wait(wait_limit_ms());
     bool redraw = false;
     if (happened.continued) {
       io::enter_again();

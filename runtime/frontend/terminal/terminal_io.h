@@ -31,7 +31,7 @@ void leave();
 // 0 x 0 when the terminal does not say.
 CellSize size();
 
-struct Happenings {
+struct WaitResult {
   std::string input;           // the bytes that came in
   bool input_ended = false;    // end of input or a read error: the terminal has gone
   bool close_signal = false;   // SIGINT, SIGTERM or SIGHUP (the console closed on Windows)
@@ -40,7 +40,7 @@ struct Happenings {
 };
 // Waits up to `timeout_ms` (negative: no limit) for input, a signal or a wake, and
 // tells what happened. Only the loop's thread calls it.
-Happenings wait(int64_t timeout_ms);
+WaitResult wait(int64_t timeout_ms);
 // Ends a wait. Any thread; it never blocks.
 void wake();
 

@@ -52,7 +52,7 @@ void install_signal_handlers() {
   signal(SIGPIPE, SIG_IGN);
 }
 
-void read_input(Happenings& happened) {
+void read_input(WaitResult& happened) {
   if (posix::read_available(STDIN_FILENO, happened.input)) return;
   happened.input_ended = true;
   g_lines.input_open = false;
@@ -68,8 +68,8 @@ bool start() {
 
 void leave() {}
 
-Happenings wait(int64_t timeout_ms, bool want_input) {
-  Happenings happened;
+WaitResult wait(int64_t timeout_ms, bool want_input) {
+  WaitResult happened;
   const bool reading = want_input && g_lines.input_open;
   // The output is polled for no event: it reports only its reader gone (a pipe whose
   // reader closed, a terminal hung up), so that the game ends then, not at its next write.

@@ -130,8 +130,8 @@ bool start() {
 
 void leave() {}
 
-Happenings wait(int64_t timeout_ms, bool want_input) {
-  Happenings happened;
+WaitResult wait(int64_t timeout_ms, bool want_input) {
+  WaitResult happened;
   const DWORD timeout = timeout_ms < 0 ? INFINITE : static_cast<DWORD>(timeout_ms);
   if (WaitForSingleObject(g_lines.wake_event.load(), timeout) == WAIT_FAILED) Sleep(1);
   if (want_input) {

@@ -216,7 +216,7 @@ termios raw_mode_of(const termios& saved) {
   return raw;
 }
 
-void read_input(Happenings& happened) {
+void read_input(WaitResult& happened) {
   if (posix::read_available(STDIN_FILENO, happened.input)) return;
   happened.input_ended = true;
   g_posix.input_open = false;
@@ -261,8 +261,8 @@ CellSize size() {
   return CellSize{ws.ws_col, ws.ws_row};
 }
 
-Happenings wait(int64_t timeout_ms) {
-  Happenings happened;
+WaitResult wait(int64_t timeout_ms) {
+  WaitResult happened;
   pollfd fds[2] = {{g_posix.wake.read_end(), POLLIN, 0},
                    {g_posix.input_open ? STDIN_FILENO : -1, POLLIN, 0}};
   const int timeout = timeout_ms < 0 ? -1 : static_cast<int>(timeout_ms);

@@ -75,7 +75,7 @@ void take_character(wchar_t unit, std::string& out) {
   rt::append_utf8(c, out);
 }
 
-void read_records(Happenings& happened) {
+void read_records(WaitResult& happened) {
   INPUT_RECORD records[kRecordsPerRead];
   DWORD count = 0;
   if (!ReadConsoleInputW(g_console.input, records, kRecordsPerRead, &count)) {
@@ -146,8 +146,8 @@ CellSize size() {
   return CellSize{info.srWindow.Right - info.srWindow.Left + 1, info.srWindow.Bottom - info.srWindow.Top + 1};
 }
 
-Happenings wait(int64_t timeout_ms) {
-  Happenings happened;
+WaitResult wait(int64_t timeout_ms) {
+  WaitResult happened;
   HANDLE handles[2] = {g_console.wake_event.load(), g_console.input};
   const DWORD count = g_console.input_open ? 2 : 1;
   const DWORD timeout = timeout_ms < 0 ? INFINITE : static_cast<DWORD>(timeout_ms);

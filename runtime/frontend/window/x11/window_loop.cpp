@@ -206,7 +206,10 @@ void note_toolkit_key(const XEvent& ev) {
   if (ev.type == KeyPress || ev.type == KeyRelease) g_loop.toolkit_key_state = ev.xkey.state;
 }
 
-void screen_event(XEvent& ev) {
+// What the window loop takes from an event before the toolkit sees it: the window's
+// state, the key state the toolkit's callbacks will report, and the events the toolkit
+// knows nothing of (close, focus, Pause and Break, a lost display).
+void take_event_before_toolkit(XEvent& ev) {
   note_window_state(ev);
   note_toolkit_key(ev);
   if (!is_runtime_event(ev)) return;
@@ -214,7 +217,11 @@ void screen_event(XEvent& ev) {
   hide_from_toolkit(ev);
 }
 
-bool screens(Display* display) { return display != nullptr && display == g_loop.display.load(); }
+// Only the game window's own connection is looked at: the dialog and the key state have
+// connections of their own.
+bool is_window_connection(Display* display) {
+  return display != nullptr && display == g_loop.display.load();
+}
 
 struct PredicateWrap {
   Bool (*predicate)(Display*, XEvent*, XPointer);
@@ -355,14 +362,14 @@ void wake_window_loop() {
 extern "C" int XNextEvent(Display* display, XEvent* ev) {
   static const auto real = frontend::window::real_function<frontend::window::NextEventFn>("XNextEvent");
   int result = real(display, ev);
-  if (frontend::window::screens(display)) frontend::window::screen_event(*ev);
+  if (frontend::window::is_window_connection(display)) frontend::window::take_event_before_toolkit(*ev);
   return result;
 }
 
 extern "C" Bool XCheckIfEvent(Display* display, XEvent* ev,
                               Bool (*predicate)(Display*, XEvent*, XPointer), XPointer arg) {
   static const auto real = frontend::window::real_function<frontend::window::CheckIfEventFn>("XCheckIfEvent");
-  if (!frontend::window::screens(display)) return real(display, ev, predicate, arg);
+  if (!frontend::window::is_window_connection(display)) return real(display, ev, predicate, arg);
   frontend::window::PredicateWrap wrap{predicate, arg};
   const Bool found = real(display, ev, frontend::window::toolkit_predicate, reinterpret_cast<XPointer>(&wrap));
   // What the toolkit takes this way passes no XNextEvent: its state is noted here.
