@@ -47,7 +47,12 @@ bool can_start(int, char**) { return true; }
 void frame_published() { g_headless.frames.raise(); }
 
 constexpr FrontEnd kHeadlessFrontEnd = {
-    "headless", can_start, run, frame_published, nullptr, nullptr,
+    .name = "headless",
+    .can_start = can_start,
+    .run = run,
+    .frame_published = frame_published,
+    .message_box = nullptr,
+    .before_exit = nullptr,
 };
 
 }  // namespace

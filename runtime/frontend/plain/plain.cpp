@@ -308,7 +308,12 @@ void before_exit() {
 }
 
 constexpr FrontEnd kPlainFrontEnd = {
-    "plain", can_start, run, frame_published, message_box, before_exit,
+    .name = "plain",
+    .can_start = can_start,
+    .run = run,
+    .frame_published = frame_published,
+    .message_box = message_box,
+    .before_exit = before_exit,
 };
 
 }  // namespace

@@ -6,13 +6,12 @@
 #include <malloc.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
 #include <string>
 
 #include "runtime/display/keyboard.h"
 #include "runtime/display/refresh.h"
+#include "runtime/frontend/box_handoff.h"
 #include "runtime/frontend/runtime_events.h"
 #include "runtime/frontend/story.h"
 #include "runtime/frontend/web/dom_keys.h"
@@ -24,54 +23,6 @@
 namespace frontend::web {
 
 namespace {
-
-// ---- the message box: the asking thread waits, the page answers ---------------------
-
-class BoxHandoff {
- public:
-  std::optional<host::MessageBoxAnswer> ask(const std::string& text, const std::string& caption,
-                                            host::MessageBoxButtons buttons) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return !open_; });
-    open_ = true;
-    const uint32_t serial = ++serial_;
-    buttons_ = buttons;
-    answer_.reset();
-    // The strings stay alive while this thread waits for the answer.
-    MAIN_THREAD_ASYNC_EM_ASM(
-        { MarrowickPage.showMessageBox($0, UTF8ToString($1), UTF8ToString($2), $3 != 0); },
-        serial, text.c_str(), caption.c_str(), buttons == host::MessageBoxButtons::YesNo);
-    changed_.wait(lock, [this] { return answer_.has_value(); });
-    const host::MessageBoxAnswer result = *answer_;
-    open_ = false;
-    changed_.notify_all();
-    return result;
-  }
-
-  void answer(uint32_t serial, host::MessageBoxAnswer answer) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!open_ || answer_.has_value() || serial != serial_) return;
-    answer_ = answer;
-    changed_.notify_all();
-  }
-
-  // The close request answers an open box as a box nobody can see is answered.
-  void answer_for_close() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!open_ || answer_.has_value()) return;
-    answer_ = buttons_ == host::MessageBoxButtons::Ok ? host::MessageBoxAnswer::Ok
-                                                      : host::MessageBoxAnswer::No;
-    changed_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool open_ = false;
-  uint32_t serial_ = 0;
-  host::MessageBoxButtons buttons_ = host::MessageBoxButtons::Ok;
-  std::optional<host::MessageBoxAnswer> answer_;
-};
 
 // What the page reads after mw_web_take_frame, as 32-bit words.
 struct FrameReport {
@@ -91,7 +42,7 @@ struct PageState {
   std::atomic<bool> caps_lock{false};
   std::atomic<bool> num_lock{false};
   std::atomic<bool> scroll_lock{false};
-  BoxHandoff box;
+  BoxHandoff box;  // the asking thread waits, the page answers
   // The page's thread alone uses these.
   PageFrames frames;
   LiveText live;
@@ -167,15 +118,31 @@ void frame_published() {
   }
 }
 
+// On the asking thread, once its question is open: the page shows it. The call waits
+// until the page's thread has run it, so the question's strings are still there.
+void show_open_question() {
+  const std::optional<Question> q = page().box.open_question();
+  if (!q) return;
+  MAIN_THREAD_EM_ASM(
+      { MarrowickPage.showMessageBox($0, UTF8ToString($1), UTF8ToString($2), $3 != 0); },
+      static_cast<int>(q->serial), q->text.c_str(), q->caption.c_str(),
+      q->buttons == host::MessageBoxButtons::YesNo);
+}
+
 std::optional<host::MessageBoxAnswer> message_box(const std::string& text, const std::string& caption,
                                                   host::MessageBoxButtons buttons) {
   // The page's own thread cannot wait for an answer only it can give.
   if (emscripten_is_main_browser_thread()) return std::nullopt;
-  return page().box.ask(text, caption, buttons);
+  return page().box.ask(text, caption, buttons, show_open_question);
 }
 
 constexpr FrontEnd kWebFrontEnd = {
-    "web", can_start, run, frame_published, message_box, nullptr,
+    .name = "web",
+    .can_start = can_start,
+    .run = run,
+    .frame_published = frame_published,
+    .message_box = message_box,
+    .before_exit = nullptr,
 };
 
 int64_t page_now_ms() { return static_cast<int64_t>(emscripten_get_now()); }
@@ -240,7 +207,7 @@ EMSCRIPTEN_KEEPALIVE void mw_web_answer(int serial, int answer) {
   const host::MessageBoxAnswer answers[] = {host::MessageBoxAnswer::Ok, host::MessageBoxAnswer::Yes,
                                             host::MessageBoxAnswer::No};
   if (answer < 0 || answer > 2) return;
-  page().box.answer(static_cast<uint32_t>(serial), answers[answer]);
+  page().box.answer(static_cast<uint64_t>(serial), answers[answer]);
   frontend::web::text_view().restart(frontend::web::observe());
 }
 

@@ -180,7 +180,8 @@ const char* display_option(int argc, char** argv) {
   return name;
 }
 
-// The X11 loop stands in for the toolkit's XNextEvent and XCheckIfEvent, and the Windows
+// The X11 loop stands in for the toolkit's XNextEvent and XCheckIfEvent (x11/window_loop.cpp
+// defines both; the executable's definitions come before the X library's), and the Windows
 // loop for its window procedure: the close request, Pause and Break, focus and the keys
 // the toolkit hands to no callback reach the runtime there, not through these.
 void register_callbacks() {
@@ -240,7 +241,12 @@ void frame_published() {
 }
 
 constexpr FrontEnd kWindowFrontEnd = {
-    "window", can_start, create_window_and_run, frame_published, window_message_box, nullptr,
+    .name = "window",
+    .can_start = can_start,
+    .run = create_window_and_run,
+    .frame_published = frame_published,
+    .message_box = window_message_box,
+    .before_exit = nullptr,
 };
 
 }  // namespace
