@@ -20,6 +20,11 @@ constexpr NamedKey kNamedKeys[] = {
     {8, "Backspace"},               {9, "Tab"},
     {13, "Enter"},                  {27, "Esc"},
     {32, "Space"},
+    {0x4700, "Home"},               {0x4800, "Up"},
+    {0x4900, "PageUp"},             {0x4B00, "Left"},
+    {0x4D00, "Right"},              {0x4F00, "End"},
+    {0x5000, "Down"},               {0x5100, "PageDown"},
+    {0x5200, "Insert"},             {0x5300, "Delete"},
 };
 
 }  // namespace
