@@ -5,12 +5,14 @@
 #   text_only_build_test.sh <source tree> <build tree to use>
 set -euo pipefail
 source_dir=$1 build_dir=$2
+mkdir -p "$build_dir"
+log=$build_dir/test.log
 
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DMW_FRONTENDS=terminal;plain" -DMW_TESTS=OFF -DMW_BENCHMARKS=OFF >"$build_dir.log" 2>&1 ||
-  { cat "$build_dir.log"; exit 1; }
-cmake --build "$build_dir" --target marrowick -j 2 >>"$build_dir.log" 2>&1 ||
-  { tail -40 "$build_dir.log"; exit 1; }
+  "-DMW_FRONTENDS=terminal;plain" -DMW_TESTS=OFF -DMW_BENCHMARKS=OFF >"$log" 2>&1 ||
+  { cat "$log"; exit 1; }
+cmake --build "$build_dir" --target marrowick -j 2 >>"$log" 2>&1 ||
+  { tail -40 "$log"; exit 1; }
 game=$build_dir/game/marrowick
 
 needed=$(readelf -d "$game" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
@@ -25,9 +27,9 @@ fi
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY timeout 30 "$game" --plain </dev/null)
 grep -q 'Marrowick,' <<<"$out" || { echo "FAIL: no introduction:"; echo "$out"; exit 1; }
 # The default front end here is the terminal; without one it names the other.
-if env -u DISPLAY "$game" </dev/null >/dev/null 2>"$build_dir.err"; then
+if env -u DISPLAY "$game" </dev/null >/dev/null 2>"$build_dir/test.err"; then
   echo "FAIL: --terminal started without a terminal"
   exit 1
 fi
-grep -q -- '--plain' "$build_dir.err" || { echo "FAIL: no hint:"; cat "$build_dir.err"; exit 1; }
+grep -q -- '--plain' "$build_dir/test.err" || { echo "FAIL: no hint:"; cat "$build_dir/test.err"; exit 1; }
 echo PASS
