@@ -101,6 +101,42 @@ TEST(HostHooks, ReplacedWhileAnotherThreadReadsTheClocks) {
   host::set_clock_hook(nullptr);
 }
 
+// The full query (a focus change) and the toggles alone (every other refresh pass) each
+// take their own answer; one hook answers both; an empty one gives the platform's back.
+TEST(HostHooks, EachKeyStateQueryTakesItsOwnHook) {
+  host::set_host_key_state_hooks(
+      [] {
+        host::HostKeyState s;
+        s.left_shift_down = true;
+        s.caps_lock_on = true;
+        return s;
+      },
+      [] {
+        host::HostKeyState s;
+        s.num_lock_on = true;
+        return s;
+      });
+  const host::HostKeyState full = host::query_host_key_state();
+  EXPECT_TRUE(full.left_shift_down && full.caps_lock_on && !full.num_lock_on);
+  const host::HostKeyState toggles = host::query_host_lock_toggles();
+  EXPECT_TRUE(toggles.num_lock_on && !toggles.caps_lock_on && !toggles.left_shift_down);
+
+  host::set_host_key_state_hook([] {
+    host::HostKeyState s;
+    s.scroll_lock_on = true;
+    return s;
+  });
+  EXPECT_TRUE(host::query_host_key_state().scroll_lock_on);
+  EXPECT_TRUE(host::query_host_lock_toggles().scroll_lock_on);
+
+  host::set_host_key_state_hooks(nullptr, nullptr);
+#if !defined(_WIN32)
+  // Linux has no keyboard state of its own to give: the window installs the server's.
+  EXPECT_FALSE(host::query_host_key_state().scroll_lock_on);
+  EXPECT_FALSE(host::query_host_lock_toggles().scroll_lock_on);
+#endif
+}
+
 TEST(HostThreads, StartedThreadRunsItsBody) {
   static std::atomic<int> ran{0};
   host::start_thread([] { ran = 1; });
@@ -153,13 +189,16 @@ TEST(HostExit, FatalSaysWhyRestoresAndExitsWithTheFailureCode) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        host::set_before_exit([] { std::fputs("[restored]\n", stderr); });
+        host::set_before_exit([] {
+          std::fputs("[restored]\n", stderr);
+          std::fflush(stderr);  // the process ends without flushing
+        });
         host::fatal("cannot open %s: %d", "the thing", 42);
       },
       ::testing::ExitedWithCode(host::kFailureExitCode),
-      "^marrowick: cannot open the thing: 42\n\\[restored\\]\n$");
+      "^marrowick: cannot open the thing: 42\r?\n\\[restored\\]\r?\n$");
   EXPECT_EXIT(host::fatal("%s", "100% sure"), ::testing::ExitedWithCode(1),
-              "^marrowick: 100% sure\n$");
+              "^marrowick: 100% sure\r?\n$");
 }
 
 TEST(HostExit, TellingTheUserLeavesTheProgramRunning) {
