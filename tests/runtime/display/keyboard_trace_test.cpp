@@ -36,7 +36,9 @@ class KeyboardTraceTest : public mw_test::KeyboardFixture {
     take_key_event(KeyEvent{character_key(character), true, 0});
     take_key_event(KeyEvent{character_key(character), false, 0});
   }
-  std::string path_ = testing::TempDir() + "marrowick_keyboard_trace.log";
+  // A file of this test's own: ctest runs the tests side by side, each in its process.
+  std::string path_ = testing::TempDir() + "marrowick_keyboard_trace_" +
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log";
 };
 
 TEST_F(KeyboardTraceTest, AKeyFromTheEventToTheScript) {

@@ -35,7 +35,9 @@ class TraceTest : public ::testing::Test {
     std::remove(path_.c_str());
   }
   std::string setting(const std::string& topics) { return topics + ",file=" + path_; }
-  std::string path_ = testing::TempDir() + "marrowick_trace_test.log";
+  // A file of this test's own: ctest runs the tests side by side, each in its process.
+  std::string path_ = testing::TempDir() + "marrowick_trace_" +
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log";
 };
 
 int g_evaluated = 0;
