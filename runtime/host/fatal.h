@@ -1,9 +1,21 @@
 // Telling the player what went wrong, in one voice: every line starts "marrowick: ".
 // fatal ends the process when the game cannot go on (no display, a terminal that cannot
-// be set up, the toolkit giving up); the front end first puts back what it changed.
+// be set up, the toolkit giving up): it says why, then the front end puts back what it
+// changed, and the process ends.
 #pragma once
 
 #include <cstdarg>
+
+// Lets the compiler check a printf-style format against its arguments.
+#if defined(__clang__)
+#define MW_PRINTF_FORMAT(format_index, first_argument) \
+  __attribute__((format(printf, format_index, first_argument)))
+#elif defined(__GNUC__)
+#define MW_PRINTF_FORMAT(format_index, first_argument) \
+  __attribute__((format(gnu_printf, format_index, first_argument)))
+#else
+#define MW_PRINTF_FORMAT(format_index, first_argument)
+#endif
 
 namespace host {
 
@@ -11,12 +23,12 @@ namespace host {
 inline constexpr int kFailureExitCode = 1;
 
 // "marrowick: " and the printf-style message, with a newline, on standard error.
-void tell_user(const char* format, ...);
+void tell_user(const char* format, ...) MW_PRINTF_FORMAT(1, 2);
 void tell_user_v(const char* format, va_list arguments);
 
 // Tells the user, flushes standard error and ends the process with kFailureExitCode
 // through process_exit, which runs the front end's before_exit.
-[[noreturn]] void fatal(const char* format, ...);
+[[noreturn]] void fatal(const char* format, ...) MW_PRINTF_FORMAT(1, 2);
 [[noreturn]] void fatal_v(const char* format, va_list arguments);
 
 }  // namespace host

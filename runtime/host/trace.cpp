@@ -41,7 +41,8 @@ constexpr TopicName kTopicNames[] = {
     {"frames", static_cast<uint32_t>(TraceTopic::frames)},
     {"waits", static_cast<uint32_t>(TraceTopic::waits)},
     {"events", static_cast<uint32_t>(TraceTopic::events)},
-    {"all", 0xF},
+    {"all", static_cast<uint32_t>(TraceTopic::keys) | static_cast<uint32_t>(TraceTopic::frames) |
+                static_cast<uint32_t>(TraceTopic::waits) | static_cast<uint32_t>(TraceTopic::events)},
 };
 
 const char* topic_name(TraceTopic topic) {

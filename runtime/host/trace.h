@@ -9,13 +9,15 @@
 #include <atomic>
 #include <cstdint>
 
+#include "runtime/host/fatal.h"  // MW_PRINTF_FORMAT
+
 namespace host {
 
 enum class TraceTopic : uint32_t {
   keys = 1u << 0,    // a key at each front end's edge, in the keyboard model, read by the script
-  frames = 1u << 1,  // a frame composed and published, and shown by the front end
+  frames = 1u << 1,  // a frame published, drawn by the window or read by a text front end
   waits = 1u << 2,   // the script and the refresh thread going to sleep and waking
-  events = 1u << 3,  // close, focus, visibility, dialogs, errors, the exit
+  events = 1u << 3,  // close, focus, the window shown or hidden, dialogs, errors, the exit
 };
 
 namespace trace_detail {
@@ -29,14 +31,15 @@ inline bool tracing(TraceTopic topic) {
 
 // Takes the topics and the destination from a MARROWICK_TRACE value (null or empty:
 // off). An unknown topic or a file that cannot be opened is said on stderr, and the rest
-// is used. Start-up calls it once, before the threads start.
+// is used. Start-up calls it before the threads start; the page, which has no
+// environment, calls it once it runs (?trace=). Safe while other threads trace.
 void start_trace(const char* setting);
 void start_trace_from_environment();  // reads MARROWICK_TRACE
 void stop_trace();                    // closes the file; the tests use it
 
 // One line: the milliseconds since the trace started, the topic and the text. Callers
 // test tracing() first (MW_TRACE does), so the arguments cost nothing while off.
-void trace_line(TraceTopic topic, const char* format, ...);
+void trace_line(TraceTopic topic, const char* format, ...) MW_PRINTF_FORMAT(2, 3);
 
 }  // namespace host
 

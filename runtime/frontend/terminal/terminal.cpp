@@ -153,7 +153,8 @@ class Loop {
     // Behind the notice the player sees neither the game nor the box: keys act on
     // nothing they cannot see.
     if (showing_notice()) {
-      MW_TRACE(keys, "terminal: %zu keys behind the notice act on nothing", keys.size());
+      MW_TRACE(keys, "terminal: %d keys behind the notice act on nothing",
+               static_cast<int>(keys.size()));
       return;
     }
     for (const rt::KeyEvent& key : keys) {
