@@ -20,12 +20,14 @@
 //   win_ending, describe_location to command_step, and command_step to street_1.
 //
 // Adding a location (a tenth street, say)
-// 1. Its exits: one more text in text::kExits (texts.h), kLocationCount in game_state.h,
-//    and one more assign_exit statement after line 24. The compass is drawn from the
-//    exits text and needs nothing else.
-// 2. Its description: street_10() after street_9 in script.cpp, its lines numbered after
-//    220, ending in return_from_subroutine(line, win_ending); street_9's `next` becomes
-//    street_10.
+// 1. Its exits: one more text in text::kExits (texts.h, whose size grows too),
+//    kLocationCount in game_state.h, and one more assign_exit statement, line 25. The
+//    compass is drawn from the exits text and needs nothing else.
+// 2. Its description: street_10() after street_9 in script.cpp (declared with the
+//    others at the top of the file), ending in return_from_subroutine(line, win_ending);
+//    street_9's `next` becomes street_10. Only 221 and 222 are free before win_ending's
+//    223: a longer text takes fewer statements or moves the endings' numbers, which the
+//    error tests then follow.
 // 3. describe_location: one more line, if (when(g.location == 10))
 //    gosub(kFirstStreetReturnPoint + 9, street_10), and kLargestReturnPoint in
 //    statements.h grows by one.

@@ -18,10 +18,6 @@ void request_close(CloseReason reason) {
   raise_refresh_wake();
 }
 
-bool close_requested(CloseReason reason) {
-  return (close_requests.load() & static_cast<uint32_t>(reason)) != 0;
-}
-
 void let_close_end_program() { program_handles_close.store(0); }
 bool program_handles_closing() { return program_handles_close.load() != 0; }
 

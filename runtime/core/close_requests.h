@@ -17,13 +17,15 @@ enum class CloseReason : uint32_t {
 // Written only through the functions below; tests set them directly to stage a case.
 extern std::atomic<uint8_t> stop_requested;          // the program wants to end
 extern std::atomic<uint32_t> close_requests;         // CloseReason bits
-extern std::atomic<uint32_t> program_handles_close;  // 0: any close request ends the program
+// 0: any close request ends the program at once. This program never sets it (a script
+// that handled its own closing would), so the break key stops the program; the tests
+// set it to reach the other path.
+extern std::atomic<uint32_t> program_handles_close;
 
 // stop_requested = 1, and a sleeping refresh thread wakes to run the exit sequence.
 void request_stop();
 // Adds the reason to close_requests, and a sleeping refresh thread wakes to act on it.
 void request_close(CloseReason reason);
-bool close_requested(CloseReason reason);
 // From here on a close request ends the program at once (the end-of-program wait).
 void let_close_end_program();
 bool program_handles_closing();

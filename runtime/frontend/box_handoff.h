@@ -1,6 +1,7 @@
 // The message box between the thread that asks (the script, or any thread raising a
-// critical error) and a text front end's loop, which owns the player's input and shows
-// the box. One question is open at a time; a second asker waits its turn.
+// critical error) and the front end that shows it: a text front end's loop, which owns
+// the player's input, or the page. One question is open at a time; a second asker waits
+// its turn.
 #pragma once
 
 #include <condition_variable>

@@ -46,15 +46,15 @@ struct HostKeyState {
   bool left_alt_down = false;
   bool right_alt_down = false;
 };
-// The lock toggles and the held modifiers. Where the keyboard's state belongs to a window
-// system (X11), the window front end installs the answers; Windows answers for itself;
-// elsewhere all are false. Callable from any thread.
+// The lock toggles and the held modifiers. The front end that knows them installs the
+// answers (the X11 window asks the server, the page tells its lock lights); Windows
+// answers for itself; with no answers installed, all are false. Any thread.
 HostKeyState query_host_key_state();
 // The three lock toggles alone, the held fields left false: what the refresh thread asks
 // for thirty times a second, at a fraction of the full query's cost.
 HostKeyState query_host_lock_toggles();
 using HostKeyStateHook = std::function<HostKeyState()>;
-// One hook answering both queries (a front end with no keyboard state, the tests).
+// One hook answering both queries (the text front ends, the page, the tests).
 void set_host_key_state_hook(HostKeyStateHook hook);
 // A hook for each query (the window system's keyboard). An empty hook restores the
 // platform's own answer.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The host layer against a real X server: the message box answers keys and clicks, and
-# the host key state sees held modifiers. (Xvfb's fake key presses do not toggle the
+# The window front end's X services against a real X server: the message box answers keys
+# and clicks, and the key state it installs for the host sees held modifiers. (Xvfb's fake key presses do not toggle the
 # lock indicators, so the lock toggles are not checked here.)
 source "$(dirname "$0")/lib.sh"
 start_xvfb

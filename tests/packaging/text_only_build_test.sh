@@ -8,9 +8,15 @@ source_dir=$1 build_dir=$2
 mkdir -p "$build_dir"
 log=$build_dir/test.log
 
+# X11 and OpenGL may not even be looked for: a machine without them must configure.
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DMW_FRONTENDS=terminal;plain" -DMW_TESTS=OFF -DMW_BENCHMARKS=OFF >"$log" 2>&1 ||
+  "-DMW_FRONTENDS=terminal;plain" -DMW_TESTS=OFF \
+  -DCMAKE_DISABLE_FIND_PACKAGE_X11=ON -DCMAKE_DISABLE_FIND_PACKAGE_OpenGL=ON >"$log" 2>&1 ||
   { cat "$log"; exit 1; }
+if grep -q '^GLUT_LIB:' "$build_dir/CMakeCache.txt"; then
+  echo "FAIL: the text-only configure looked for the toolkit"
+  exit 1
+fi
 cmake --build "$build_dir" --target marrowick -j 2 >>"$log" 2>&1 ||
   { tail -40 "$log"; exit 1; }
 game=$build_dir/game/marrowick

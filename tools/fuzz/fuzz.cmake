@@ -1,7 +1,7 @@
 # The fuzz harnesses: number formatting, and the runtime's script-facing operations. Every
 # build replays the seed corpora with a fixed set of mutants (any compiler; sanitized in the
-# sanitizer build). With MW_FUZZERS ON (a
-# clang build) the libFuzzer binaries are built too, each with a short seeded run.
+# sanitizer build). With MW_FUZZERS ON (a clang build) the libFuzzer binaries are built
+# too, each with a short seeded run.
 set(MW_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(MW_FORMAT_FUZZ_SOURCES
   ${CMAKE_SOURCE_DIR}/runtime/strings/number_format.cpp

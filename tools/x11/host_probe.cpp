@@ -1,4 +1,5 @@
-// Runs one host service against the real X display for the real-window tests.
+// Runs one host service, as the window front end provides it, against the real X display
+// for the real-window tests.
 //   host_probe message-box <buttons: ok|yesno> <caption> <text>
 //       shows the box; exit code 10 Yes, 11 No, 12 OK.
 //   host_probe key-state

@@ -260,6 +260,7 @@ EMSCRIPTEN_KEEPALIVE const int32_t* mw_web_take_frame() {
   frontend::web::text_view().see(p.frames.screen(), frontend::web::observe());
   p.report = {static_cast<int32_t>(reinterpret_cast<uintptr_t>(p.frames.rgba())), p.frames.width(),
               p.frames.height(), p.frames.band().first, p.frames.band().end};
+  MW_TRACE(frames, "page draws rows %d-%d", p.report.band_first, p.report.band_end - 1);
   return &p.report.rgba;
 }
 

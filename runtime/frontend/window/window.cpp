@@ -9,8 +9,8 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
-#include <string>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "runtime/display/keyboard.h"
@@ -22,6 +22,7 @@
 #include "runtime/frontend/window_options.h"
 #include "runtime/host/fatal.h"
 #include "runtime/host/host.h"
+#include "runtime/host/trace.h"
 
 namespace frontend::window {
 
@@ -134,6 +135,7 @@ void on_focus(bool gained) {
 }
 
 void on_visible(bool shown) {
+  MW_TRACE(events, "window %s", shown ? "shown" : "hidden");
   g_window.shown.store(shown, std::memory_order_relaxed);
   note_window_visible(shown);
 }

@@ -1,6 +1,6 @@
-// Clocks, threads, floating point, signals, paths and the process exit on POSIX systems
-// (Linux, and the browser build's emulated one). No display is needed here: the keyboard's
-// state belongs to the window system, and the window front end answers for it.
+// Clocks, threads, floating point, signals, paths and the process exit on Linux. No
+// display is needed here: the keyboard's state belongs to the window system, and the
+// window front end answers for it.
 #include "runtime/host/host.h"
 #include "runtime/host/native.h"
 

@@ -1,11 +1,10 @@
 // The host's lock toggles and held modifiers, read from the X server: the window front
 // end installs these as the host's key state, so that only a game that opens a window
-// talks to X. The refresh
-// thread asks for the toggles on every other pass, so it keeps one connection of its own
-// (Xlib connections must not be shared between threads without locking), and the
-// toggles cost one request once the indicators' places are known. The full query is
-// rare (start-up, the window getting the keys back) and opens a connection for the one
-// question, closed at once.
+// talks to X. The refresh thread asks for the toggles on every other pass, so it keeps
+// one connection of its own (Xlib connections must not be shared between threads without
+// locking), and the toggles cost one request once the indicators' places are known. The
+// full query is rare (start-up, the window getting the keys back) and opens a connection
+// for the one question, closed at once.
 //
 // The kept connection is never closed: the process ends with _Exit, and closing an X
 // connection from a thread-local destructor while the server may be gone is what made
@@ -13,8 +12,6 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
-
-#include <mutex>
 
 #include "runtime/frontend/window/window_loop.h"
 #include "runtime/host/host.h"

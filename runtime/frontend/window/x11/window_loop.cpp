@@ -261,7 +261,7 @@ int protocol_error(Display* display, XErrorEvent* error) {
   char text[128] = "";
   XGetErrorText(display, error->error_code, text, sizeof text);
   host::tell_user("X error ignored: %s (request %d.%d)", text,
-               static_cast<int>(error->request_code), static_cast<int>(error->minor_code));
+                  static_cast<int>(error->request_code), static_cast<int>(error->minor_code));
   return 0;
 }
 

@@ -1,4 +1,4 @@
-// The X11/POSIX backend: the fallbacks without a display, the x87 control word through
+// The Linux backend: the fallbacks without a display, the x87 control word through
 // <fpu_control.h>, and POSIX paths.
 #include <gtest/gtest.h>
 #include <fpu_control.h>
