@@ -1,8 +1,6 @@
 # The browser build (emcmake cmake, Debian's emscripten): WebAssembly with threads, which
 # run as Web Workers over one shared memory of a fixed size. Only the page's front end;
-# no window toolkit, no X11.
-set(MW_FRONTENDS "web" CACHE STRING
-    "Front ends the game contains, separated by semicolons; the first runs by default")
+# no window toolkit, no X11 (the top-level CMakeLists makes "web" the front end here).
 add_compile_options(-pthread)
 # An integer division by zero would trap and kill the worker; checked, it is reported as
 # the arithmetic-fault signal is elsewhere (runtime/host/web/host_web.cpp has the handler,
