@@ -17,15 +17,17 @@ constexpr NamedKey kNamedKeys[] = {
     {kKeyLeftShift, "LeftShift"},   {kKeyRightCtrl, "RightCtrl"},
     {kKeyLeftCtrl, "LeftCtrl"},     {kKeyRightAlt, "RightAlt"},
     {kKeyLeftAlt, "LeftAlt"},       {kKeySysRq, "SysRq"},
-    {8, "Backspace"},               {9, "Tab"},
-    {13, "Enter"},                  {27, "Esc"},
+    {keys::kBackspace.code, "Backspace"}, {keys::kTab.code, "Tab"},
+    {keys::kEnter.code, "Enter"},     {keys::kEscape.code, "Esc"},
     {32, "Space"},
-    {0x4700, "Home"},               {0x4800, "Up"},
-    {0x4900, "PageUp"},             {0x4B00, "Left"},
-    {0x4D00, "Right"},              {0x4F00, "End"},
-    {0x5000, "Down"},               {0x5100, "PageDown"},
-    {0x5200, "Insert"},             {0x5300, "Delete"},
+    {keys::kHome.code, "Home"},         {keys::kUp.code, "Up"},
+    {keys::kPageUp.code, "PageUp"},     {keys::kLeft.code, "Left"},
+    {keys::kRight.code, "Right"},       {keys::kEnd.code, "End"},
+    {keys::kDown.code, "Down"},         {keys::kPageDown.code, "PageDown"},
+    {keys::kInsert.code, "Insert"},     {keys::kDelete.code, "Delete"},
 };
+
+constexpr int kFunctionKeys = 12;
 
 }  // namespace
 
@@ -34,15 +36,17 @@ std::string key_text(Key key) {
     if (named.code == key.code) return named.name;
   }
   char text[32];
+  for (int n = 1; n <= kFunctionKeys; ++n) {
+    if (function_key(n) == key) {
+      std::snprintf(text, sizeof text, "F%d", n);
+      return text;
+    }
+  }
   const int32_t code = key.code;
   if (code > 32 && code < 127) {
     std::snprintf(text, sizeof text, "'%c'", static_cast<char>(code));
   } else if (code > 0 && code < 256) {
     std::snprintf(text, sizeof text, "char %d", code);
-  } else if (code >= 0x3B00 && code <= 0x4400 && code % 256 == 0) {
-    std::snprintf(text, sizeof text, "F%d", (code - 0x3B00) / 256 + 1);
-  } else if (code == 0x8500 || code == 0x8600) {
-    std::snprintf(text, sizeof text, "F%d", (code - 0x8500) / 256 + 11);
   } else if (code % 256 == 0 && code > 0 && code < 0x10000) {
     std::snprintf(text, sizeof text, "scan 0x%02X", code / 256);
   } else {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/display/key.h"
+#include "runtime/display/key_text.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/host/trace.h"
 #include "tests/support/keyboard_fixture.h"
@@ -63,6 +64,24 @@ TEST_F(KeyboardTraceTest, ALostKeySaysWhy) {
                            "'q' ends the pause and is not typed\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line << " in:\n" << text;
   }
+}
+
+// How the trace names keys, from each part of the key code space.
+TEST(KeyText, NamesEachKindOfKey) {
+  const struct {
+    Key key;
+    const char* text;
+  } cases[] = {
+      {character_key('q'), "'q'"},     {keys::kEnter, "Enter"},     {character_key(' '), "Space"},
+      {character_key(200), "char 200"}, {function_key(1), "F1"},     {function_key(10), "F10"},
+      {function_key(12), "F12"},       {keys::kUp, "Up"},           {keys::kDelete, "Delete"},
+      {Key{0x3700}, "scan 0x37"},      {keys::kRightAlt, "RightAlt"}, {keys::kBreak, "Break"},
+      {Key{kKeyInsertState}, "code 200012"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(key_text(c.key), c.text);
+  EXPECT_EQ(key_event_text(KeyEvent{function_key(2), false, kModifierCtrl | kModifierAlt}),
+            "F2 up with Ctrl Alt");
+  EXPECT_EQ(key_event_text(KeyEvent{keys::kPause, true, std::nullopt}), "Pause down mods ?");
 }
 
 }  // namespace
