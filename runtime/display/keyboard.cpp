@@ -223,8 +223,9 @@ void ring_store(RingEntry entry) {
   if (!valid_ring_offset(tail) || !valid_ring_offset(head)) return;
   const uint8_t next = next_ring_offset(tail);
   if (next == head) {
-    MW_TRACE(keys, "keyboard ring full (15 entries): %02X %02X dropped", entry.character,
-             entry.scan);
+    // A reader of the key-hit queue (the game's command reader) still gets the key.
+    MW_TRACE(keys, "keyboard ring full (15 entries): %02X %02X not stored there",
+             entry.character, entry.scan);
     return;
   }
   MW_TRACE(keys, "keyboard ring gets %02X %02X", entry.character, entry.scan);

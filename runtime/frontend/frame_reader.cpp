@@ -44,8 +44,13 @@ bool FrameReader::take(rt::ScreenText& screen) {
     }
   }
   rt::read_screen_rows(rt::frame_pixels(frame), first, last, screen);
-  MW_TRACE(frames, "text read from frame %llu, rows %d-%d",
-           static_cast<unsigned long long>(frame.serial), first, last);
+  if (last == kWholeScreenToRow) {
+    MW_TRACE(frames, "text read from frame %llu, whole screen",
+             static_cast<unsigned long long>(frame.serial));
+  } else {
+    MW_TRACE(frames, "text read from frame %llu, rows %d-%d",
+             static_cast<unsigned long long>(frame.serial), first, last);
+  }
   seen_ = latest;
   width_ = frame.width;
   height_ = frame.height;

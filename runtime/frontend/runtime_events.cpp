@@ -52,7 +52,10 @@ void focus_lost() {
 }
 
 void focus_gained(const host::HostKeyState& held) {
-  MW_TRACE(events, "focus gained");
+  MW_TRACE(events, "focus gained, held: %s%s%s%s%s%s%s", held.left_shift_down ? "LeftShift " : "",
+           held.right_shift_down ? "RightShift " : "", held.left_ctrl_down ? "LeftCtrl " : "",
+           held.right_ctrl_down ? "RightCtrl " : "", held.left_alt_down ? "LeftAlt " : "",
+           held.right_alt_down ? "RightAlt " : "", held.scroll_lock_down ? "ScrollLock" : "");
   const std::pair<bool, int32_t> modifiers[] = {
       {held.left_shift_down, kKeyLeftShift}, {held.right_shift_down, kKeyRightShift},
       {held.left_ctrl_down, kKeyLeftCtrl},   {held.right_ctrl_down, kKeyRightCtrl},

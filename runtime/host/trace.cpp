@@ -92,7 +92,11 @@ void start_trace(const char* setting) {
       bits |= topic_bits(word);
     }
   }
-  if (bits == 0) return;
+  if (bits == 0) {
+    tell_user("MARROWICK_TRACE names no topic (keys, frames, waits, events, all); "
+              "tracing is off.");
+    return;
+  }
   TraceLog& l = log();
   {
     std::lock_guard<std::mutex> lock(l.guard);
@@ -100,6 +104,12 @@ void start_trace(const char* setting) {
     l.start_us = monotonic_microseconds();
   }
   trace_detail::topics.store(bits);
+}
+
+bool trace_writes_to_standard_error() {
+  TraceLog& l = log();
+  std::lock_guard<std::mutex> lock(l.guard);
+  return trace_detail::topics.load() != 0 && l.out == stderr;
 }
 
 void start_trace_from_environment() { start_trace(std::getenv("MARROWICK_TRACE")); }

@@ -35,7 +35,9 @@ inline bool tracing(TraceTopic topic) {
 // environment, calls it once it runs (?trace=). Safe while other threads trace.
 void start_trace(const char* setting);
 void start_trace_from_environment();  // reads MARROWICK_TRACE
-void stop_trace();                    // closes the file; the tests use it
+void stop_trace();                    // closes the file
+// Tracing is on and its lines go to standard error (no file, or one that would not open).
+bool trace_writes_to_standard_error();
 
 // One line: the milliseconds since the trace started, the topic and the text. Callers
 // test tracing() first (MW_TRACE does), so the arguments cost nothing while off.

@@ -63,6 +63,7 @@ std::string usage_text() {
          "Environment:\n"
          "  DISPLAY              the X display when -display is not given\n"
          "  LP_NUM_THREADS       drawing threads of Mesa's software renderer (0 by default)\n"
+         "  MARROWICK_TRACE      a log of keys, frames, waits or events: TOPIC,...[,file=PATH]\n"
          "\n"
          "Any other argument is passed on to the game's command line.\n";
 }

@@ -246,6 +246,12 @@ bool can_start(int, char**) {
     host::tell_user("this terminal (TERM=dumb) cannot place the cursor.");
     return false;
   }
+  // The trace would write over the game's screen: it needs a file of its own.
+  if (host::trace_writes_to_standard_error() && io::error_output_is_terminal()) {
+    host::tell_user("MARROWICK_TRACE: with --terminal, name a file (file=PATH) or send "
+                    "standard error elsewhere; tracing is off.");
+    host::stop_trace();
+  }
   // A terminal tells no lock lights nor held modifiers; the keyboard of the machine the
   // game runs on (Windows would answer for its own) may not be the player's.
   host::set_host_key_state_hook([] { return host::HostKeyState{}; });

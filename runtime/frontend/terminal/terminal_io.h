@@ -14,6 +14,8 @@ namespace frontend::terminal::io {
 
 // Standard input and output are both a terminal.
 bool attached_to_terminal();
+// Standard error is the terminal too (not sent to a file).
+bool error_output_is_terminal();
 
 // Saves the terminal's modes and sets the game's: raw input, the alternate screen, the
 // cursor hidden, no line wrap. From now on close signals and resizes reach wait(), and

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/display/key_text.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/display/refresh.h"
 #include "runtime/frontend/runtime_events.h"
@@ -140,10 +141,16 @@ void on_visible(bool shown) {
   note_window_visible(shown);
 }
 
+// A key the loop took before the toolkit (Pause, Break, Alt, Shift+Tab on X11).
+void on_loop_key(const rt::KeyEvent& event) {
+  MW_TRACE(keys, "window: %s from the window system", rt::key_event_text(event).c_str());
+  rt::take_key_event(event);
+}
+
 WindowEventSink runtime_sink() {
   WindowEventSink sink;
   sink.close_request = rt::close_request;
-  sink.key = rt::take_key_event;
+  sink.key = on_loop_key;
   sink.exposed = note_window_exposed;
   sink.focus = on_focus;
   sink.visible = on_visible;

@@ -68,6 +68,7 @@ TEST_F(TraceTest, WritesTheTopicsAskedForOneLineEach) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[0].find(" keys   key 'a' down"), std::string::npos) << lines[0];
   EXPECT_NE(lines[1].find(" waits  sleeps"), std::string::npos) << lines[1];
+  EXPECT_FALSE(host::trace_writes_to_standard_error());
   // Each line starts with the milliseconds since the trace began.
   EXPECT_GE(std::stod(lines[0]), 0.0);
   EXPECT_FALSE(host::tracing(host::TraceTopic::keys));
@@ -75,6 +76,7 @@ TEST_F(TraceTest, WritesTheTopicsAskedForOneLineEach) {
 
 TEST_F(TraceTest, AllTopicsToStandardError) {
   host::start_trace("all");
+  EXPECT_TRUE(host::trace_writes_to_standard_error());
   ::testing::internal::CaptureStderr();
   MW_TRACE(events, "focus gained");
   MW_TRACE(frames, "frame 2");
@@ -94,9 +96,11 @@ TEST_F(TraceTest, AnUnknownTopicOrAnUnwritableFileIsSaidAndTheRestUsed) {
       << err;
   EXPECT_NE(err.find("frames frame 3\n"), std::string::npos) << err;
   ::testing::internal::CaptureStderr();
-  host::start_trace("nothing");
+  host::start_trace(("file=" + path_).c_str());
   EXPECT_FALSE(host::tracing(host::TraceTopic::keys));
-  ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(host::trace_writes_to_standard_error());
+  const std::string none = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(none.find("MARROWICK_TRACE names no topic"), std::string::npos) << none;
 }
 
 TEST_F(TraceTest, LinesFromManyThreadsStayWhole) {

@@ -225,6 +225,7 @@ void read_input(WaitResult& happened) {
 }  // namespace
 
 bool attached_to_terminal() { return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO); }
+bool error_output_is_terminal() { return ::isatty(STDERR_FILENO); }
 
 bool enter() {
   if (::tcgetattr(STDIN_FILENO, &g_posix.saved) != 0) return false;

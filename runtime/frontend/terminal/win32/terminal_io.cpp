@@ -99,6 +99,7 @@ void read_records(WaitResult& happened) {
 bool attached_to_terminal() {
   return is_console(GetStdHandle(STD_INPUT_HANDLE)) && is_console(GetStdHandle(STD_OUTPUT_HANDLE));
 }
+bool error_output_is_terminal() { return is_console(GetStdHandle(STD_ERROR_HANDLE)); }
 
 bool enter() {
   g_console.input = GetStdHandle(STD_INPUT_HANDLE);
