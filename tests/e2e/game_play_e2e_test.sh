@@ -14,7 +14,7 @@ new_game() {
   start_game "$MARROWICK"
   WIN=$(wait_window Untitled)
   xdotool windowmove "$WIN" 0 0
-  xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
+  focus_window "$WIN"
   wait_screen "$WIN" intro "ruined streets of the small farming town"
   xdotool key space
   wait_screen "$WIN" turn "If you are stuck just type HELP."

@@ -9,7 +9,7 @@ start_game "$KEYBOARD_PROBE" "$LOG"
 win=$(wait_window Untitled)
 for i in $(seq 1 100); do grep -qx ready "$LOG" 2>/dev/null && break; sleep 0.05; done
 grep -qx ready "$LOG" || fail "the probe's script did not start"
-xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
+focus_window "$win"
 
 MARK=0
 mark() { MARK=$(wc -l <"$LOG"); }
@@ -156,7 +156,7 @@ expect_exit_code 0 15
 STEP="end of program"
 start_game "$KEYBOARD_PROBE" "$LOG"
 win=$(wait_window Untitled)
-xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
+focus_window "$win"
 for i in $(seq 1 100); do grep -qx ready "$LOG" 2>/dev/null && break; sleep 0.05; done
 xdotool key q
 for i in $(seq 1 100); do grep -qx end "$LOG" && break; sleep 0.05; done

@@ -129,11 +129,17 @@ until_true() {
 # send_close <window id>: the close button's request, as a window manager sends it.
 send_close() { "$SEND_CLOSE" "$1" || fail "send_close $1 failed"; }
 
+# focus_window <window id>: gives the window the keys. The wait for the focus to arrive is
+# bounded: without a window manager xdotool may wait for it forever.
+focus_window() {
+  timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+}
+
 # type_keys <window id> <xdotool key names...>: focuses the window and presses the keys.
 type_keys() {
   local id=$1
   shift
-  xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+  focus_window "$id"
   xdotool key --delay 30 "$@"
 }
 
@@ -165,7 +171,7 @@ SCREEN_WAIT_SECONDS=20
 
 # shot <window id> <name>: the window as "<row>|<ink>|<text>" lines in $E2E_OUT/<name>.txt.
 shot() {
-  import -window "$1" -depth 8 "ppm:$E2E_OUT/$2.ppm" 2>>"$E2E_OUT/capture.log" || return 1
+  timeout 15 import -window "$1" -depth 8 "ppm:$E2E_OUT/$2.ppm" 2>>"$E2E_OUT/capture.log" || return 1
   "$SCREEN_TEXT" "$E2E_OUT/$2.ppm" >"$E2E_OUT/$2.txt"
 }
 

@@ -50,7 +50,9 @@ step=0
 settled screen0
 while IFS= read -r line; do
   step=$((step + 1))
-  xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
+  # Said as it goes: a run that reaches its time bound shows where it stood.
+  echo "step $step: ${line:-(empty line)}" >&2
+  focus_window "$WIN"
   [ -n "$line" ] && xdotool type --delay 60 -- "$line"
   xdotool key Return
   # The last line ends the game: there is no screen after it.

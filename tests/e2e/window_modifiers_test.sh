@@ -10,7 +10,7 @@ start_xvfb
 start_game "$MARROWICK"
 WIN=$(wait_window Untitled)
 xdotool windowmove "$WIN" 0 0
-focus() { xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"; }
+focus() { focus_window "$WIN"; }
 focus
 wait_screen "$WIN" intro "ruined streets of the small farming town"
 xdotool key space

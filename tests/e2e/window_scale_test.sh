@@ -48,7 +48,7 @@ black() {
 play() {
   local id=$1 name=$2
   shift 2
-  xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+  focus_window "$id"
   wait_scaled "$id" "${name}_intro" "ruined streets of the small farming town" "$@"
   xdotool key space
   wait_scaled "$id" "${name}_turn" "If you are stuck just type HELP." "$@"

@@ -56,7 +56,7 @@ GREY=AAAAAA
 
 SCREEN_WAIT_SECONDS=30  # Wine is slower to start and to draw
 
-focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; }
+focus() { focus_window "$1"; }
 
 # to_prompt <launcher>: the game started, its window in view, the introduction left.
 to_prompt() {
