@@ -11,6 +11,7 @@
 
 #include "game/script.h"
 #include "game/texts.h"
+#include "runtime/display/keyboard.h"
 #include "runtime/display/refresh.h"
 #include "runtime/screen/display_sync.h"
 #include "runtime/strings/timing.h"
@@ -109,12 +110,19 @@ class GameDriver {
   }
 
   // Types a line and Enter, runs the passes that read them (press and release of each
-  // character, then Enter's press), and returns the Enter pass's screen.
+  // character, then Enter's press), and returns the Enter pass's screen. A pass reads one
+  // code; should a pass have read none, the passes go on (a few at most) until only
+  // Enter's release is left in the queue, so Enter is never left unread.
   Screen type_line(std::string_view line) {
     type_text(line);
     tap_key(13);
     Screen last;
     for (size_t i = 0; i < 2 * line.size() + 1; ++i) last = pass();
+    constexpr int kMostPassesMore = 3;
+    for (int i = 0; i < kMostPassesMore && rt::key_read_tally().hits_queued > 1; ++i) {
+      std::fprintf(stderr, "a pass read no key: one more pass\n");
+      last = pass();
+    }
     return last;
   }
 
