@@ -41,7 +41,7 @@ trap cleanup EXIT
 # tests never collide) and exports DISPLAY. The screen is 1280x1024x24 unless given.
 # An X server resets itself when its last client leaves and refuses connections made
 # during the reset, so a program started while the test's own short-lived clients
-# (xdotool, import) come and go could be refused: this one never resets.
+# (xdotool, xwd) come and go could be refused: this one never resets.
 start_xvfb() {
   local fd_file="$E2E_OUT/displayfd" screen=${1:-1280x1024x24}
   : >"$fd_file"
@@ -107,12 +107,28 @@ wait_window() {
 
 window_exists() { xwininfo -id "$1" >/dev/null 2>&1; }
 
+# grab_window <window id> <format:file>: the window's pixels as they are now, at 8 bits per
+# channel ("ppm:x.ppm", "png:x.png"); fails at once when the window is gone. (ImageMagick's
+# import, asked for a window that no longer exists, waits for a mouse click instead: a
+# game that ended between a check and a shot held a test until its time bound.)
+grab_window() {
+  local raw
+  raw=$(mktemp "$E2E_OUT/grab.XXXXXX")
+  if timeout 15 xwd -silent -id "$1" >"$raw" 2>>"$E2E_OUT/capture.log" &&
+     timeout 15 convert "xwd:$raw" +set comment -depth 8 "$2" 2>>"$E2E_OUT/capture.log"; then
+    rm -f "$raw"
+    return 0
+  fi
+  rm -f "$raw"
+  return 1
+}
+
 # capture <window id> <file.png>: moves the window into view (without a window manager
 # it sits at -1,-1) and saves it at 8 bits per channel. What it shows may still be on its
 # way: a test that needs a particular picture captures again until it has it.
 capture() {
   xdotool windowmove "$1" 0 0
-  import -window "$1" -depth 8 "png:$2" 2>>"$E2E_OUT/capture.log" || fail "cannot capture $1"
+  grab_window "$1" "png:$2" || fail "cannot capture $1"
 }
 
 # until_true <seconds> <command...>: runs the command until it succeeds, up to the bound.
@@ -171,7 +187,7 @@ SCREEN_WAIT_SECONDS=20
 
 # shot <window id> <name>: the window as "<row>|<ink>|<text>" lines in $E2E_OUT/<name>.txt.
 shot() {
-  timeout 15 import -window "$1" -depth 8 "ppm:$E2E_OUT/$2.ppm" 2>>"$E2E_OUT/capture.log" || return 1
+  grab_window "$1" "ppm:$E2E_OUT/$2.ppm" || return 1
   "$SCREEN_TEXT" "$E2E_OUT/$2.ppm" >"$E2E_OUT/$2.txt"
 }
 

@@ -28,14 +28,14 @@ story_of() {
          print row "|" text }' "$E2E_OUT/$1.txt"
 }
 
-# settled <name>: shots a quarter of a second apart until two tell the same story (at
-# most 20 s); that story is kept as <name>.story.
+# settled <name>: shots a quarter of a second apart until two tell the same story (for
+# at most 20 s); that story is kept as <name>.story. Returns 1 once the game has ended.
 settled() {
-  local i previous=""
-  for i in $(seq 1 80); do
+  local previous="" now deadline=$((SECONDS + 20))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     sleep 0.25
+    kill -0 "$GAME_PID" 2>/dev/null || return 1
     shot "$WIN" "$1" || continue
-    local now
     now=$(story_of "$1")
     if [ -n "$previous" ] && [ "$now" = "$previous" ]; then
       printf '%s\n' "$now" >"$E2E_OUT/$1.story"
@@ -47,7 +47,7 @@ settled() {
 }
 
 step=0
-settled screen0
+settled screen0 || fail "the game ended on its introduction"
 while IFS= read -r line; do
   step=$((step + 1))
   # Said as it goes: a run that reaches its time bound shows where it stood.
@@ -56,10 +56,8 @@ while IFS= read -r line; do
   [ -n "$line" ] && xdotool type --delay 60 -- "$line"
   xdotool key Return
   # The last line ends the game: there is no screen after it.
-  kill -0 "$GAME_PID" 2>/dev/null || break
   sleep 0.3
-  kill -0 "$GAME_PID" 2>/dev/null || break
-  settled "screen$step"
+  settled "screen$step" || break
 done <"$E2E_OUT/walkthrough"
 expect_exit_code 0 20
 

@@ -16,7 +16,7 @@ geometry_is() { xdotool getwindowgeometry "$1" | grep -q "Geometry: $2\$"; }
 # block checked to be one colour, read back as text into <name>.txt.
 scaled_shot() {
   local id=$1 name=$2 scale=$3 x=$4 y=$5 w=$((FRAME_W * $3)) h=$((FRAME_H * $3))
-  import -window "$id" -depth 8 "ppm:$E2E_OUT/$name.full.ppm" 2>>"$E2E_OUT/capture.log" || return 1
+  grab_window "$id" "ppm:$E2E_OUT/$name.full.ppm" || return 1
   convert "$E2E_OUT/$name.full.ppm" -crop "${w}x${h}+${x}+${y}" +repage "ppm:$E2E_OUT/$name.crop.ppm"
   convert "$E2E_OUT/$name.crop.ppm" -sample "${FRAME_W}x${FRAME_H}!" "ppm:$E2E_OUT/$name.ppm"
   convert "$E2E_OUT/$name.ppm" -sample "${w}x${h}!" "ppm:$E2E_OUT/$name.back.ppm"

@@ -12,7 +12,7 @@ start_xvfb 1600x1200x24
 # back to one pixel per frame pixel and read as text into $E2E_OUT/<name>.txt.
 frame_shot() {
   local id=$1 name=$2 x=$3 y=$4 scale=$5
-  import -window "$id" -depth 8 "ppm:$E2E_OUT/$name.ppm" 2>>"$E2E_OUT/capture.log" || return 1
+  grab_window "$id" "ppm:$E2E_OUT/$name.ppm" || return 1
   convert "$E2E_OUT/$name.ppm" -crop "$((640 * scale))x$((480 * scale))+$x+$y" +repage \
     -sample "$((100 / scale))%" "ppm:$E2E_OUT/$name.frame.ppm" || return 1
   "$SCREEN_TEXT" "$E2E_OUT/$name.frame.ppm" >"$E2E_OUT/$name.txt"

@@ -62,10 +62,6 @@ appstreamcli validate --no-net /usr/share/metainfo/io.github.marrowick.marrowick
 [ "$(man -w 6 marrowick)" = /usr/share/man/man6/marrowick.6.gz ] || fail "man does not find marrowick(6)"
 
 # ---- play: the installed game, from its window to the quit ending --------------------------
-shot() {
-  import -window "$1" -depth 8 "ppm:$E2E_OUT/$2.ppm" 2>>"$E2E_OUT/capture.log" || return 1
-  "$SCREEN_TEXT" "$E2E_OUT/$2.ppm" >"$E2E_OUT/$2.txt"
-}
 wait_screen() {
   local id=$1 name=$2 text=$3 i
   for i in $(seq 1 150); do

@@ -16,10 +16,6 @@ source "$here/process_cpu.sh"
 
 PROMPT_ROW=22
 
-shot() {
-  import -window "$1" -depth 8 "ppm:$E2E_OUT/$2.ppm" 2>>"$E2E_OUT/capture.log" || return 1
-  "$SCREEN_TEXT" "$E2E_OUT/$2.ppm" >"$E2E_OUT/$2.txt"
-}
 
 # wait_screen <name> <fixed text>: until a shot of the window shows the text.
 wait_screen() {
