@@ -66,11 +66,11 @@ until_true 20 shows_clock_at_most "$WIN" prompt 600000 ||
   fail "no turn screen with a clock on row 2: $(head -n 3 "$E2E_OUT/prompt.txt")"
 before=$(clock_ms prompt)
 
-xdotool windowunmap --sync "$WIN"
+timeout 10 xdotool windowunmap --sync "$WIN" || fail "the window did not go from the screen"
 expect_few_waits hidden
 expect_running
 
-xdotool windowmap --sync "$WIN"
+timeout 10 xdotool windowmap --sync "$WIN" || fail "the window did not come back"
 until_true 20 shows_clock_at_most "$WIN" shown "$((before - 2000))" ||
   fail "mapped again, the window does not show the clock past $before ms less 2 s: $(head -n 3 "$E2E_OUT/shown.txt")"
 expect_row shown 18 AAAAAA "If you are stuck just type HELP."

@@ -75,7 +75,7 @@ start_xvfb
 start_game /usr/games/marrowick
 WIN=$(wait_window Untitled 30)
 xdotool windowmove "$WIN" 0 0
-xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
+focus_window "$WIN"
 wait_screen "$WIN" intro "ruined streets of the small farming town"
 xdotool key space
 wait_screen "$WIN" turn "If you are stuck just type HELP."

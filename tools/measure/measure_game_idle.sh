@@ -56,7 +56,7 @@ first=$("$probe" first-ink "$launch" 20) || fail "no first frame"
 echo "first frame: launch to the introduction's first drawn row: $first"
 WIN=$(wait_window Untitled)
 xdotool windowmove "$WIN" 0 0
-xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
+focus_window "$WIN"
 screen "introduction" "ruined streets of the small farming town"
 
 xdotool key space
@@ -113,7 +113,7 @@ expect_exit_code 0 15
 start_game "$game"
 WIN=$(wait_window Untitled)
 xdotool windowmove "$WIN" 0 0
-xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
+focus_window "$WIN"
 wait_screen intro "ruined streets of the small farming town"
 xdotool key space
 wait_screen prompt "If you are stuck just type HELP."

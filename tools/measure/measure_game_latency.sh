@@ -13,7 +13,7 @@ start_xvfb
 start_game "$game"
 win=$(wait_window Untitled)
 xdotool windowmove "$win" 0 0
-xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
+focus_window "$win"
 sleep 1
 xdotool key space  # leave the introduction: the first turn, prompt on row 22
 sleep 1
