@@ -127,10 +127,13 @@ test:
 	$(MAKE) -j 2 --output-sync=target BUILD_NICE="nice -n 19" WINDOWS_FIRST=1 test-fuzz \
 	  build-windows windows suite-windows build suite-plain web suite-web build-asan suite-asan
 
-# The first suite is the Windows one: its build has the machine to itself once the fuzz
-# harnesses are done, and the other builds follow it.
+# The first suite is the Windows one: its build starts beside the fuzz harnesses, and the
+# plain build takes the fuzzers' place once they are done, so the plain suite finds its
+# build ready when the Windows suite ends (built at the lowest priority behind a running
+# suite, it kept the plain suite waiting for minutes). The browser and ASan builds follow
+# the Windows one.
 ifeq ($(WINDOWS_FIRST),1)
-build web build-asan: | windows
+web build-asan: | windows
 endif
 
 suite-windows: build-windows windows | test-fuzz
