@@ -130,8 +130,8 @@ test:
 # The first suite is the Windows one: its build starts beside the fuzz harnesses, and the
 # plain build takes the fuzzers' place once they are done, so the plain suite finds its
 # build ready when the Windows suite ends (built at the lowest priority behind a running
-# suite, it kept the plain suite waiting for minutes). The browser and ASan builds follow
-# the Windows one.
+# suite, it kept the plain suite waiting for minutes; the two builds now share the machine
+# for a while instead). The browser and ASan builds follow the Windows one.
 ifeq ($(WINDOWS_FIRST),1)
 web build-asan: | windows
 endif

@@ -107,15 +107,15 @@ wait_window() {
 
 window_exists() { xwininfo -id "$1" >/dev/null 2>&1; }
 
-# grab_window <window id> <format:file>: the window's pixels as they are now, at 8 bits per
-# channel ("ppm:x.ppm", "png:x.png"); fails at once when the window is gone. (ImageMagick's
+# grab_window <window id> <format:file>: the window's pixels as they are now (without its
+# border), at 8 bits per channel ("ppm:x.ppm", "png:x.png"); fails at once when the window is gone. (ImageMagick's
 # import, asked for a window that no longer exists, waits for a mouse click instead: a
 # game that ended between a check and a shot held a test until its time bound.)
 grab_window() {
   local raw
   raw=$(mktemp "$E2E_OUT/grab.XXXXXX")
-  if timeout 15 xwd -silent -id "$1" >"$raw" 2>>"$E2E_OUT/capture.log" &&
-     timeout 15 convert "xwd:$raw" +set comment -depth 8 "$2" 2>>"$E2E_OUT/capture.log"; then
+  if timeout 15 xwd -silent -nobdrs -id "$1" >"$raw" 2>>"$E2E_OUT/capture.log" &&
+     timeout 15 convert "xwd:$raw" -depth 8 "$2" 2>>"$E2E_OUT/capture.log"; then
     rm -f "$raw"
     return 0
   fi

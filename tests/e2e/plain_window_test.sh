@@ -28,8 +28,8 @@ story_of() {
          print row "|" text }' "$E2E_OUT/$1.txt"
 }
 
-# settled <name>: shots a quarter of a second apart until two tell the same story (for
-# at most 20 s); that story is kept as <name>.story. Returns 1 once the game has ended.
+# settled <name>: shots a quarter of a second apart until two tell the same story (no new
+# shot after 20 s); that story is kept as <name>.story. Returns 1 once the game has ended.
 settled() {
   local previous="" now deadline=$((SECONDS + 20))
   while [ "$SECONDS" -lt "$deadline" ]; do

@@ -16,7 +16,6 @@ source "$here/process_cpu.sh"
 
 PROMPT_ROW=22
 
-
 # wait_screen <name> <fixed text>: until a shot of the window shows the text.
 wait_screen() {
   local i
