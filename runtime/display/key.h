@@ -49,6 +49,7 @@ inline constexpr Key kBackspace{8};
 inline constexpr Key kTab{9};
 inline constexpr Key kEnter{13};
 inline constexpr Key kEscape{27};
+inline constexpr Key kSpace{32};
 inline constexpr Key kHome{0x4700};
 inline constexpr Key kUp{0x4800};
 inline constexpr Key kPageUp{0x4900};

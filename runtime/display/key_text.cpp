@@ -19,7 +19,7 @@ constexpr NamedKey kNamedKeys[] = {
     {kKeyLeftAlt, "LeftAlt"},       {kKeySysRq, "SysRq"},
     {keys::kBackspace.code, "Backspace"}, {keys::kTab.code, "Tab"},
     {keys::kEnter.code, "Enter"},     {keys::kEscape.code, "Esc"},
-    {32, "Space"},
+    {keys::kSpace.code, "Space"},
     {keys::kHome.code, "Home"},         {keys::kUp.code, "Up"},
     {keys::kPageUp.code, "PageUp"},     {keys::kLeft.code, "Left"},
     {keys::kRight.code, "Right"},       {keys::kEnd.code, "End"},

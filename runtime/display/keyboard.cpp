@@ -224,7 +224,7 @@ void ring_store(RingEntry entry) {
   const uint8_t next = next_ring_offset(tail);
   if (next == head) {
     // A reader of the key-hit queue (the game's command reader) still gets the key.
-    MW_TRACE(keys, "keyboard ring full (15 entries): %02X %02X not stored there",
+    MW_TRACE(keys, "keyboard ring full: %02X %02X not stored there",
              entry.character, entry.scan);
     return;
   }

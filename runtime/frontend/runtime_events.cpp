@@ -3,11 +3,13 @@
 
 #include <atomic>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "runtime/core/close_requests.h"
 #include "runtime/core/refresh_wake.h"
 #include "runtime/core/script_wake.h"
+#include "runtime/display/key_text.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/host/fatal.h"
 #include "runtime/host/trace.h"
@@ -52,16 +54,19 @@ void focus_lost() {
 }
 
 void focus_gained(const host::HostKeyState& held) {
-  MW_TRACE(events, "focus gained, held: %s%s%s%s%s%s%s", held.left_shift_down ? "LeftShift " : "",
-           held.right_shift_down ? "RightShift " : "", held.left_ctrl_down ? "LeftCtrl " : "",
-           held.right_ctrl_down ? "RightCtrl " : "", held.left_alt_down ? "LeftAlt " : "",
-           held.right_alt_down ? "RightAlt " : "", held.scroll_lock_down ? "ScrollLock" : "");
   const std::pair<bool, int32_t> modifiers[] = {
       {held.left_shift_down, kKeyLeftShift}, {held.right_shift_down, kKeyRightShift},
       {held.left_ctrl_down, kKeyLeftCtrl},   {held.right_ctrl_down, kKeyRightCtrl},
       {held.left_alt_down, kKeyLeftAlt},     {held.right_alt_down, kKeyRightAlt},
       {held.scroll_lock_down, kKeyScrollLock},
   };
+  MW_TRACE(events, "focus gained, held: %s", [&] {
+    std::string names;
+    for (const auto& [down, code] : modifiers) {
+      if (down) names += key_text(Key{code}) + " ";
+    }
+    return names;
+  }().c_str());
   bool held_again = false;
   for (const auto& [down, code] : modifiers) {
     if ((key_is_down(code) != 0) == down) continue;

@@ -6,16 +6,8 @@
 
 #include <cstdarg>
 
-// Lets the compiler check a printf-style format against its arguments.
-#if defined(__clang__)
-#define MW_PRINTF_FORMAT(format_index, first_argument) \
-  __attribute__((format(printf, format_index, first_argument)))
-#elif defined(__GNUC__)
-#define MW_PRINTF_FORMAT(format_index, first_argument) \
-  __attribute__((format(gnu_printf, format_index, first_argument)))
-#else
-#define MW_PRINTF_FORMAT(format_index, first_argument)
-#endif
+#include "runtime/host/printf_format.h"
+
 
 namespace host {
 

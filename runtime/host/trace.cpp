@@ -41,9 +41,20 @@ constexpr TopicName kTopicNames[] = {
     {"frames", static_cast<uint32_t>(TraceTopic::frames)},
     {"waits", static_cast<uint32_t>(TraceTopic::waits)},
     {"events", static_cast<uint32_t>(TraceTopic::events)},
-    {"all", static_cast<uint32_t>(TraceTopic::keys) | static_cast<uint32_t>(TraceTopic::frames) |
-                static_cast<uint32_t>(TraceTopic::waits) | static_cast<uint32_t>(TraceTopic::events)},
 };
+constexpr uint32_t kAllTopics = [] {
+  uint32_t bits = 0;
+  for (const TopicName& t : kTopicNames) bits |= t.bits;
+  return bits;
+}();
+constexpr char kAllWord[] = "all";
+
+// "keys, frames, waits, events, all": what a setting may name.
+std::string topic_list() {
+  std::string list;
+  for (const TopicName& t : kTopicNames) list += std::string(t.name) + ", ";
+  return list + kAllWord;
+}
 
 const char* topic_name(TraceTopic topic) {
   for (const TopicName& t : kTopicNames) {
@@ -53,11 +64,11 @@ const char* topic_name(TraceTopic topic) {
 }
 
 uint32_t topic_bits(const std::string& word) {
+  if (word == kAllWord) return kAllTopics;
   for (const TopicName& t : kTopicNames) {
     if (word == t.name) return t.bits;
   }
-  tell_user("MARROWICK_TRACE: no topic \"%s\" (keys, frames, waits, events, all).",
-            word.c_str());
+  tell_user("MARROWICK_TRACE: no topic \"%s\" (%s).", word.c_str(), topic_list().c_str());
   return 0;
 }
 
@@ -93,8 +104,7 @@ void start_trace(const char* setting) {
     }
   }
   if (bits == 0) {
-    tell_user("MARROWICK_TRACE names no topic (keys, frames, waits, events, all); "
-              "tracing is off.");
+    tell_user("MARROWICK_TRACE names no topic (%s); tracing is off.", topic_list().c_str());
     return;
   }
   TraceLog& l = log();

@@ -9,7 +9,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "runtime/host/fatal.h"  // MW_PRINTF_FORMAT
+#include "runtime/host/printf_format.h"
 
 namespace host {
 

@@ -59,7 +59,7 @@ TEST_F(KeyboardTraceTest, ALostKeySaysWhy) {
   take_key_event(KeyEvent{keys::kPause, true, 0});
   take_key_event(KeyEvent{character_key('q'), true, 0});
   const std::string text = log();
-  for (const char* line : {"keyboard ring full (15 entries): 78 2D not stored there\n",
+  for (const char* line : {"keyboard ring full: 78 2D not stored there\n",
                            "Pause: the script is held\n",
                            "'q' ends the pause and is not typed\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line << " in:\n" << text;

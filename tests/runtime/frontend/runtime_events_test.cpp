@@ -13,6 +13,7 @@
 #include "runtime/core/low_memory.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/host/fatal.h"
+#include "runtime/host/trace.h"
 #include "tests/support/keyboard_fixture.h"
 
 namespace rt {
@@ -61,6 +62,19 @@ TEST_F(FocusTest, LosingTheKeysReleasesEveryHeldKeyButKeepsTheLocks) {
     EXPECT_NE(std::find(hits.begin(), hits.end(), -code), hits.end()) << "no release of " << code;
   }
   EXPECT_EQ(released, 3);
+}
+
+// The trace names the keys the host still held when the keys came back.
+TEST_F(FocusTest, GettingTheKeysBackTracesWhatTheHostHolds) {
+  host::start_trace("events");
+  testing::internal::CaptureStderr();
+  host::HostKeyState host_keys;
+  host_keys.left_alt_down = true;
+  host_keys.scroll_lock_down = true;
+  focus_gained(host_keys);
+  host::stop_trace();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("events focus gained, held: LeftAlt ScrollLock \n"), std::string::npos) << err;
 }
 
 // Getting the keys back without losing them first (a lost focus-out): what the host no
