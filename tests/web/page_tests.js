@@ -91,6 +91,16 @@ async function waitScreen(page, text, read = screenText) {
   }
 }
 
+// The text view's log, line by line.
+const logLines = (page) =>
+  page.evaluate(() => [...document.querySelectorAll('#transcript p')].map((p) => p.textContent));
+
+// Waits until the log's lines pass `test`; a failure shows the log.
+function waitForLog(page, what, test) {
+  return waitFor(what, async () => test(await logLines(page)))
+    .catch(async (e) => { throw new Error(e.message + ': ' + JSON.stringify(await logLines(page).catch(() => []))); });
+}
+
 const ended = (page) => page.evaluate(() => !document.getElementById('ended').hidden);
 
 async function waitEnded(page) {
@@ -101,7 +111,21 @@ async function waitEnded(page) {
 
 // ---- playing ---------------------------------------------------------------------------
 
+// The command reader throws away the keys typed before it began (those typed while the
+// turn was drawn). Its clock is drawn only by its passes, after that, so keys typed once
+// the clock has ticked are read. A clock that has not ticked yet may be the last turn's.
+async function waitReading(page) {
+  let first;
+  await waitFor('the command reader\'s clock ticking', async () => {
+    const clock = (await screenText(page)).match(/\d+:\d\d\.\d\d\d/);
+    if (!clock) return false;
+    if (first === undefined) first = clock[0];
+    return clock[0] !== first;
+  }).catch(async (e) => { throw new Error(e.message + '; the screen shows:\n' + (await screenText(page).catch(() => ''))); });
+}
+
 async function say(page, command) {
+  await waitReading(page);
   await page.keyboard.type(command, { delay: 20 });
   await page.keyboard.press('Enter');
 }
@@ -114,6 +138,7 @@ async function pastIntroduction(page) {
     await page.keyboard.press(SPACE);
     return false;
   });
+  await waitReading(page);
 }
 
 async function pressUntil(page, key, text) {
@@ -216,9 +241,8 @@ cases.liveRegion = async () => {
 // asked for by its button answers.
 cases.textView = async () => {
   const page = await newPage(urls.test);
-  const log = () => page.evaluate(() => [...document.querySelectorAll('#transcript p')].map((p) => p.textContent));
-  const logHas = (what, test) => waitFor(what, async () => (await log()).some(test))
-    .catch(async (e) => { throw new Error(e.message + ': ' + JSON.stringify(await log())); });
+  const log = () => logLines(page);
+  const logHas = (what, test) => waitForLog(page, what, (lines) => lines.some(test));
   await page.click('#view-toggle');
   expect(await page.evaluate(() => !document.getElementById('text-view').hidden &&
     document.activeElement.id === 'command'), 'the text view is not shown with its field focused');
@@ -244,11 +268,13 @@ cases.textView = async () => {
   await again.waitForFunction(() => !document.getElementById('text-view').hidden, { timeout: WAIT_MS });
   await waitScreen(again, 'Long ago a world was made by man');
   await pressUntil(again, 'Enter', 'If you are stuck just type HELP.');
+  // Asked once the log has told the hint, as a player reading it would ask: the first
+  // frames with the hint come before the command reader has drawn its clock, and then
+  // the answer is rightly that no clock is on the screen.
+  await waitForLog(again, 'the hint in the log', (lines) => lines.includes('If you are stuck just type HELP.'));
   await again.click('#time-left');
-  const timeLeft = await waitFor('the time left in the log', async () =>
-    (await again.evaluate(() => [...document.querySelectorAll('#transcript p')].map((p) => p.textContent)))
-      .find((l) => /^Time left: \d+:\d\d\.\d\d\d$/.test(l)));
-  expect(timeLeft, 'no time left');
+  await waitForLog(again, 'the time left in the log',
+    (lines) => lines.some((l) => /^Time left: \d+:\d\d\.\d\d\d$/.test(l)));
   // Back to the screen view, which the next visit keeps.
   await again.click('#view-toggle');
   expect(await again.evaluate(() => document.getElementById('text-view').hidden &&
