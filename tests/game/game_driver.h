@@ -111,8 +111,10 @@ class GameDriver {
 
   // Types a line and Enter, runs the passes that read them (press and release of each
   // character, then Enter's press), and returns the Enter pass's screen. A pass reads one
-  // code; should a pass have read none, the passes go on (a few at most) until only
-  // Enter's release is left in the queue, so Enter is never left unread.
+  // code. The release of the key that ended the screen before can reach the queue after
+  // the reader has emptied it (the test thread is slow between a press and its release);
+  // a pass then reads that release first. So the passes go on (a few at most) until only
+  // Enter's release is left in the queue, and Enter is never left unread.
   Screen type_line(std::string_view line) {
     type_text(line);
     tap_key(13);
@@ -120,7 +122,7 @@ class GameDriver {
     for (size_t i = 0; i < 2 * line.size() + 1; ++i) last = pass();
     constexpr int kMostPassesMore = 3;
     for (int i = 0; i < kMostPassesMore && rt::key_read_tally().hits_queued > 1; ++i) {
-      std::fprintf(stderr, "a pass read no key: one more pass\n");
+      std::fprintf(stderr, "a key from before the line was read: one more pass\n");
       last = pass();
     }
     return last;

@@ -321,6 +321,22 @@ TEST_P(QuitTest, EndsOverTheTurnScreen) {
 INSTANTIATE_TEST_SUITE_P(EveryWord, QuitTest,
                          ::testing::Values("END", "QUIT", "EXIT", "Q", "quit"));
 
+// The release of the key that left the introduction can come after the command reader has
+// thrown away the keys typed before it: its first pass then reads that release. It types
+// nothing, and the line typed next is read whole.
+TEST(PlayTest, AReleaseThatComesAfterTheReaderBeganTypesNothing) {
+  GameDriver game;
+  ASSERT_TRUE(wait_for_text(t::kIntro1).has_value());
+  game.countdown_from(fake_now_ms());
+  const uint64_t from = frame_sequence() + 1;
+  press_key(' ');
+  game.await_prompt(from);
+  release_key(' ');
+  EXPECT_EQ(game.type_line("quit").row(22), "> QUIT");
+  ASSERT_TRUE(wait_for_screen(ends_game_prompt)) << current_screen().text();
+  expect_exit_after_key();
+}
+
 // "RUN HOME" works at every location, the first street, a side branch, the monster's
 // street and the dead end beyond it.
 struct Walk {
