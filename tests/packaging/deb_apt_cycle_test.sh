@@ -62,15 +62,8 @@ appstreamcli validate --no-net /usr/share/metainfo/io.github.marrowick.marrowick
 [ "$(man -w 6 marrowick)" = /usr/share/man/man6/marrowick.6.gz ] || fail "man does not find marrowick(6)"
 
 # ---- play: the installed game, from its window to the quit ending --------------------------
-wait_screen() {
-  local id=$1 name=$2 text=$3 i
-  for i in $(seq 1 150); do
-    if shot "$id" "$name" && grep -qF -- "$text" "$E2E_OUT/$name.txt"; then return 0; fi
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for: $text"
-    sleep 0.2
-  done
-  fail "no \"$text\" on screen ($name): $(cat "$E2E_OUT/$name.txt" 2>/dev/null)"
-}
+# The installed game's screens are waited on for up to 30 s each.
+SCREEN_WAIT_SECONDS=30
 start_xvfb
 start_game /usr/games/marrowick
 WIN=$(wait_window Untitled 30)

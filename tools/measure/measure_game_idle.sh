@@ -16,17 +16,6 @@ source "$here/process_cpu.sh"
 
 PROMPT_ROW=22
 
-# wait_screen <name> <fixed text>: until a shot of the window shows the text.
-wait_screen() {
-  local i
-  for i in $(seq 1 100); do
-    if shot "$WIN" "$1" && grep -qF -- "$2" "$E2E_OUT/$1.txt"; then return 0; fi
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for: $2"
-    sleep 0.2
-  done
-  fail "no \"$2\" on screen ($1)"
-}
-
 say() {
   xdotool type --delay 60 -- "$1"
   xdotool key --delay 60 Return
@@ -34,7 +23,7 @@ say() {
 
 # screen <label> <fixed text on it>: the screen reached, then its CPU and wake-ups measured.
 screen() {
-  wait_screen screen "$2"
+  wait_screen "$WIN" screen "$2"
   sleep 0.5  # past the frames of the change itself
   [ -s "$E2E_OUT/roles.$GAME_PID" ] || thread_roles "$GAME_PID" "$E2E_OUT/roles.$GAME_PID"
   measure_thread_cpu "$GAME_PID" "$seconds" "$1" "$E2E_OUT/roles.$GAME_PID"
@@ -64,26 +53,26 @@ screen "command prompt" "If you are stuck just type HELP."
 say "i"
 screen "inventory" "PRESS ANY KEY"
 xdotool key space
-wait_screen prompt "If you are stuck just type HELP."
+wait_screen "$WIN" prompt "If you are stuck just type HELP."
 
 say "examine crowbar"
 screen "examine" "crowbar"
 xdotool key space
-wait_screen prompt "If you are stuck just type HELP."
+wait_screen "$WIN" prompt "If you are stuck just type HELP."
 
 say "help"
-wait_screen help "PRESS ANY KEY"
+wait_screen "$WIN" help "PRESS ANY KEY"
 sleep 0.3
 xdotool key space
 sleep 0.3
 screen "help after its first key" "PRESS ANY KEY"
 xdotool key space
-wait_screen prompt "If you are stuck just type HELP."
+wait_screen "$WIN" prompt "If you are stuck just type HELP."
 
 say "use crowbar"
 screen "\"On what?\"" "On what?"
 xdotool key space
-wait_screen prompt "If you are stuck just type HELP."
+wait_screen "$WIN" prompt "If you are stuck just type HELP."
 
 # The help, inventory, examine and "On what?" turns count with these.
 play_turns 46
@@ -95,10 +84,10 @@ anonymous_memory "at the prompt after 500 turns"
 for step in "s:An eerie silence" "s:There is not a soul" "w:The dead silence" \
             "s:You cross the silent street" "e:A normal life was all" "e:You stand in fear"; do
   say "${step%%:*}"
-  wait_screen walk "${step#*:}"
+  wait_screen "$WIN" walk "${step#*:}"
 done
 say "use crowbar"
-wait_screen on_what "On what?"
+wait_screen "$WIN" on_what "On what?"
 sleep 0.3
 xdotool key space
 screen "win ending" "You walk home through the ruins"
@@ -113,9 +102,9 @@ start_game "$game"
 WIN=$(wait_window Untitled)
 xdotool windowmove "$WIN" 0 0
 focus_window "$WIN"
-wait_screen intro "ruined streets of the small farming town"
+wait_screen "$WIN" intro "ruined streets of the small farming town"
 xdotool key space
-wait_screen prompt "If you are stuck just type HELP."
+wait_screen "$WIN" prompt "If you are stuck just type HELP."
 say "run home"
 screen "\"Press any key to continue\" (death)" "Press any key to continue"
 xdotool key a
